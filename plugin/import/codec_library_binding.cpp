@@ -1,0 +1,50 @@
+#include "codec_library_binding.h"
+
+#include <cstring>
+
+#include "host_module_folder.h"
+#include "plugin/module/codec_library_api.h"
+#include "plugin/module/identifiers.h"
+
+namespace zel {
+namespace {
+bool bound = false;
+uint32_t handle = 0;
+LibraryInitRecord initRecord{};
+}  // namespace
+
+bool LibraryBound() { return bound; }
+uint32_t LibraryHandle() { return handle; }
+const LibraryInitRecord& LibraryInitRecordOf() { return initRecord; }
+
+Result BindLibrary(HostCallback* callback) {
+  HostModuleInfo* info = nullptr;
+  Result r = callback->QueryInterface(IID_HostModuleInfo, reinterpret_cast<void**>(&info));
+  if (r != Ok) return r;
+
+  std::memset(&initRecord, 0, sizeof initRecord);
+  initRecord.Size = kLibraryInitRecordSize;
+  initRecord.Version = kLibraryInitVersion;
+  initRecord.Flags = kLibraryInitFlags;
+
+  // The folder text only has to live while InitLibrary runs.
+  char folder[kModulePathSize];
+  r = HostModuleFolder(info, folder);
+  if (r == Ok) {
+    initRecord.FolderPath.Set(folder);
+    if (LibraryStatus(InitLibrary(&handle, &initRecord)) != 0) r = ErrCodecLibrary;
+  }
+  info->Release();
+
+  if (r == Ok) bound = true;
+  return r;
+}
+
+Result UnbindLibrary() {
+  if (!bound) return Ok;
+  const uint16_t status = LibraryStatus(ExitLibrary(&handle));
+  bound = false;
+  return status == 0 ? Ok : ErrCodecLibrary;
+}
+
+}  // namespace zel

@@ -1,0 +1,167 @@
+#include "header_parser.h"
+
+#include <cstring>
+
+#include "codec_library_binding.h"
+#include "plugin/module/codec_library_api.h"
+#include "plugin/module/identifiers.h"
+#include "plugin/module/little_endian.h"
+#include "riff_chunks.h"
+
+namespace zel {
+namespace {
+
+constexpr uint32_t kMaxCodecFormatBytes = sizeof(SoundDescription::CodecFormatBytes);
+
+// Reads exactly count bytes; a short read is the end of the data.
+Result ReadExactly(HostStream* stream, void* buffer, uint32_t count) {
+  uint32_t got = 0;
+  const Result r = stream->Read(buffer, count, &got);
+  if (r != Ok) return r;
+  return got == count ? Ok : ErrEndOfData;
+}
+
+// Moves past skip bytes from position; a position beyond 32 bits ends the walk,
+// so that no chunk is visited twice.
+Result SkipFrom(HostStream* stream, uint32_t position, uint32_t skip) {
+  if (skip > UINT32_MAX - position) return ErrEndOfData;
+  return stream->Seek(position + skip);
+}
+
+Result ReadFormatChunk(HostStream* stream, uint32_t size, WaveFormatHeader* format,
+                       SoundDescription* description) {
+  uint8_t bytes[kWaveFormatHeaderSize] = {};
+  const uint32_t n = size < kWaveFormatHeaderSize ? size : kWaveFormatHeaderSize;
+  Result r = ReadExactly(stream, bytes, n);
+  if (r != Ok) return r;
+  *format = DecodeWaveFormatHeader(bytes);
+  if (size <= kWaveFormatHeaderSize) return Ok;
+
+  // The codec's own bytes are kept only when the header announces exactly them.
+  const uint32_t extra = size - kWaveFormatHeaderSize;
+  if (format->ExtraSize == extra && extra <= kMaxCodecFormatBytes)
+    return ReadExactly(stream, description->CodecFormatBytes, extra);
+  uint32_t position = 0;
+  if ((r = stream->Tell(&position)) != Ok) return r;
+  return SkipFrom(stream, position, extra);
+}
+
+// Stops as soon as the form, "fmt " and "data" have all been seen.
+Result WalkChunks(HostStream* stream, WaveFormatHeader* format, SoundDescription* description) {
+  bool waveSeen = false, formatSeen = false, dataSeen = false;
+  while (!(waveSeen && formatSeen && dataSeen)) {
+    Le32 header[2];
+    Result r = ReadExactly(stream, header, sizeof header);
+    if (r != Ok) return r;
+    uint32_t position = 0;
+    if ((r = stream->Tell(&position)) != Ok) return r;
+    const uint32_t id = header[0], size = header[1];
+
+    switch (id) {
+      case kChunkRiff: {
+        // The chunks inside the RIFF chunk are walked as they come.
+        Le32 form;
+        if ((r = ReadExactly(stream, &form, sizeof form)) != Ok) return r;
+        if (form == kFormWave) waveSeen = true;
+        break;
+      }
+      case kChunkFmt:
+        r = ReadFormatChunk(stream, size, format, description);
+        formatSeen = true;
+        break;
+      case kChunkData:
+        description->DataSize = size;
+        description->DataPosition = position;
+        dataSeen = true;
+        r = SkipFrom(stream, position, size);
+        break;
+      default:
+        r = SkipFrom(stream, position, size);
+        break;
+    }
+    if (r != Ok) return r;
+  }
+  return Ok;
+}
+
+// The library identifies the file and must list its codec as usable.
+Result FindCodec(InstanceRecord* instance, const uint8_t* head) {
+  if (!LibraryBound()) {
+    const Result r = BindLibrary(instance->Header.Callback);
+    if (r != Ok) return r;
+  }
+
+  IdentifyRequest request{};
+  request.Size = kIdentifyRequestSize;
+  request.LibraryHandle = LibraryHandle();
+  request.Version = kIdentifyRequestVersion;
+  request.Head.Set(head);
+  IdentifyResult identified{};
+  if (LibraryStatus(IdentifyFile(&request, &identified)) != 0) return ErrBadFormat;
+
+  const uint16_t count = LibraryInitRecordOf().CodecCount;
+  CodecInfo info{};
+  bool found = false;
+  for (uint16_t index = 0; index < count && !found; ++index) {
+    info = CodecInfo{};
+    if (LibraryStatus(GetCodecInfo(LibraryHandle(), index, &info)) != 0) return ErrCodecLibrary;
+    found = info.CodecId == identified.CodecId;
+  }
+  if (!found || info.Usable == 0 || info.BlockDivisor == 0) return ErrBadFormat;
+
+  const uint32_t blockSize =
+      uint32_t{info.BlockFactorC} * info.BlockFactorA * info.BlockFactorB / info.BlockDivisor + 1;
+  if (blockSize == 0) return ErrBadFormat;
+  instance->CodecId = identified.CodecId;
+  instance->CodecBlockSize = blockSize;
+  return Ok;
+}
+
+void FillDescription(const WaveFormatHeader& format, SoundDescription* d) {
+  d->StartPosition = d->DataPosition;
+  d->EndPosition = d->DataPosition + d->DataSize;
+  d->SampleRate = format.SamplesPerSec;
+  d->AvgBytesPerSec = format.AvgBytesPerSec;
+  d->Channels = format.Channels;
+  d->BitsPerSample = format.BitsPerSample;
+  d->DecoderClassId = ZelDecoder;
+  d->DataFormatId = NullId;
+  const uint32_t frameBits = uint32_t{format.Channels} * format.BitsPerSample;
+  d->BytesPerSample = format.BitsPerSample / 8;
+  d->BytesPerFrame = static_cast<int32_t>(frameBits / 8);
+  d->EndFrame = d->FrameCount = FrameCountOf(d->DataSize, format.Channels, format.BitsPerSample);
+}
+
+}  // namespace
+
+int32_t FrameCountOf(uint32_t dataSize, uint32_t channels, uint32_t bitsPerSample) {
+  const uint64_t frameBits = uint64_t{channels} * bitsPerSample;
+  if (frameBits == 0) return 0;
+  const uint64_t frames = 8 * uint64_t{dataSize} / frameBits;
+  return frames > INT32_MAX ? INT32_MAX : static_cast<int32_t>(frames);
+}
+
+Result ParseHeader(InstanceRecord* instance, HostStream* stream, SoundDescription* description) {
+  if (stream == nullptr || description == nullptr) return Ok;
+  std::memset(description, 0, sizeof *description);
+
+  WaveFormatHeader format{};
+  Result r = WalkChunks(stream, &format, description);
+  if (r != Ok) return r;
+
+  // A short file leaves the rest of the head zero.
+  uint8_t head[kHeadBufferSize] = {};
+  if ((r = stream->Seek(0)) != Ok) return r;
+  uint32_t unused = 0;
+  if ((r = stream->Read(head, sizeof head, &unused)) != Ok) return r;
+
+  if ((r = FindCodec(instance, head)) != Ok) return r;
+
+  // Plain samples pass at any rate; coded sound only up to 44100 per second.
+  if (format.FormatTag != 1 && format.SamplesPerSec > 44100) return ErrBadFormat;
+
+  FillDescription(format, description);
+  return Ok;
+}
+
+}  // namespace zel

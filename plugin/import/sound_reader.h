@@ -1,0 +1,42 @@
+#pragma once
+
+#include "plugin/module/interface_object.h"
+#include "plugin/module/module_interfaces.h"
+
+namespace zel {
+
+// Imports a ZEL file: attaches a source, parses its header and delivers the
+// sound to a receptor.
+class SoundReaderObject final : public InterfaceObject<SoundReaderObject, SoundReader> {
+ public:
+  explicit SoundReaderObject(InstanceRecord* owner) : InterfaceObject(owner) {}
+  ~SoundReaderObject();
+
+  Result ZEL_CALL CountReceptorKinds(uint32_t* count) override;
+  Result ZEL_CALL GetReceptorKind(uint32_t index, Guid* kind) override;
+  Result ZEL_CALL SetSource(Unknown* source) override;
+  Result ZEL_CALL SetProperties(Dictionary* properties) override;
+  Result ZEL_CALL GetProperties(Dictionary** properties) override;
+  Result ZEL_CALL GetDefaultProperties(Dictionary** properties) override;
+  Result ZEL_CALL UnsupportedLookup(uint32_t value, uint32_t* out) override;
+  Result ZEL_CALL IgnoredPair(uint32_t a, uint32_t b) override;
+  Result ZEL_CALL UnsupportedGet(uint32_t* out) override;
+  Result ZEL_CALL UnsupportedGetFlagged(uint32_t value, uint8_t* flag, uint32_t* out) override;
+  Result ZEL_CALL UnsupportedSet(uint32_t value) override;
+  Result ZEL_CALL Push(Unknown* receptor, const Guid& kind) override;
+  Result ZEL_CALL ParseHeader(HostStream* stream, SoundDescription* description) override;
+  Result ZEL_CALL OpenSource(Unknown* source, SoundStream** stream,
+                             HostStream** hostStream) override;
+  Result ZEL_CALL ReadBlock(SoundStream* stream, SoundReceptor* receptor, uint32_t sizeHint,
+                            uint32_t* position) override;
+
+  uint32_t DeliveryPosition() const { return deliveryPosition_; }
+
+ private:
+  Unknown* source_ = nullptr;
+  SoundStream* stream_ = nullptr;
+  bool headerDone_ = false;
+  uint32_t deliveryPosition_ = 0;
+};
+
+}  // namespace zel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+// Fields of records that other components read byte by byte. They have
+// alignment 1, so a record built from them has exactly the documented offsets,
+// and they are stored little-endian on any machine.
+namespace zel {
+
+template <typename T>
+struct LittleEndian {
+  uint8_t bytes[sizeof(T)];
+
+  constexpr operator T() const {
+    T value = 0;
+    for (unsigned i = sizeof(T); i-- > 0;) value = static_cast<T>((value << 8) | bytes[i]);
+    return value;
+  }
+  constexpr LittleEndian& operator=(T value) {
+    for (unsigned i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+    return *this;
+  }
+};
+
+using Le16 = LittleEndian<uint16_t>;
+using Le32 = LittleEndian<uint32_t>;
+using LeS16 = LittleEndian<int16_t>;
+using LeS32 = LittleEndian<int32_t>;
+
+// A pointer stored in a record at an unaligned offset: 4 bytes on 32-bit
+// builds, 8 on 64-bit ones, in native order.
+struct PointerField {
+  uint8_t bytes[sizeof(void*)];
+
+  void* Get() const {
+    void* value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+  }
+  void Set(const void* value) { std::memcpy(bytes, &value, sizeof value); }
+};
+
+static_assert(sizeof(Le32) == 4 && alignof(Le32) == 1);
+static_assert(sizeof(PointerField) == sizeof(void*) && alignof(PointerField) == 1);
+
+}  // namespace zel
