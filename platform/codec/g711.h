@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zel::codec {
+
+// G.711 companding at 16-bit scale: mu-law decodes to at most +-32124, A-law
+// to at most +-32256, the values common WAV tools produce. Encoding picks the
+// code whose segment and step hold the sample, so decode(encode(decode(c)))
+// gives back decode(c).
+int16_t DecodeMuLaw(uint8_t code);
+int16_t DecodeALaw(uint8_t code);
+uint8_t EncodeMuLaw(int16_t sample);
+uint8_t EncodeALaw(int16_t sample);
+
+}  // namespace zel::codec
