@@ -4,6 +4,14 @@ namespace zel::codec {
 namespace {
 
 constexpr int kMuLawBias = 0x84;
+
+// A sample scaled down to the code's resolution, rounded to nearest (half
+// up, as other tools round) and kept within that resolution's range.
+int Scaled(int16_t sample, int dropBits) {
+  const int top = (1 << (15 - dropBits)) - 1;
+  const int value = (sample + (1 << (dropBits - 1))) >> dropBits;
+  return value > top ? top : value;
+}
 constexpr int kMuLawClip = 8159;
 
 // The segment of a magnitude: the number of bits above the lowest segment's
@@ -33,7 +41,7 @@ int16_t DecodeALaw(uint8_t code) {
 
 uint8_t EncodeMuLaw(int16_t sample) {
   // mu-law codes 14 significant bits.
-  int value = sample >> 2;
+  int value = Scaled(sample, 2);
   int mask = 0xFF;
   if (value < 0) {
     value = -value;
@@ -48,7 +56,7 @@ uint8_t EncodeMuLaw(int16_t sample) {
 
 uint8_t EncodeALaw(int16_t sample) {
   // A-law codes 13 significant bits; negative values are one's complement.
-  int value = sample >> 3;
+  int value = Scaled(sample, 3);
   int mask = 0xD5;
   if (value < 0) {
     value = -value - 1;
