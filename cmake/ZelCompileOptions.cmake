@@ -1,9 +1,21 @@
-# Warnings are errors in every flavour.
+# Compile and link options of our own code.
+#
+# Warnings are errors in every flavour: GCC natively and the MinGW-w64 GCC of
+# the win32 flavour take the same flags. GoogleTest, when the win32 flavour
+# builds it from source, is built without them (see ZelTesting.cmake).
 add_compile_options(-Wall -Wextra -Werror)
 
 if(ZEL_SANITIZE)
+  if(WIN32)
+    message(FATAL_ERROR "ZEL_SANITIZE is for the native Linux flavour only")
+  endif()
   # Objects cross module boundaries through tables of operations; the vptr check
   # cannot follow them and is left out.
+  #
+  # Every program and shared object links the sanitizers, so a program that
+  # dlopens the module has the runtime first in its own dependencies, and the
+  # module (linked with --no-undefined) resolves against it. GCC links the
+  # runtime as a shared library by default; no -shared-libasan is needed.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr
                       -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
