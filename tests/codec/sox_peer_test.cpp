@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ struct Source {
   uint16_t channels;
   double peak;  // 0: spoken by espeak-ng
 };
+
+void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
 
 const Source kMonoSources[] = {
     {"quiet mono", 8000, 1, 2000},
