@@ -1,0 +1,32 @@
+#include "platform/host/dictionary.h"
+#include "platform/host/host.h"
+#include "platform/host/host_services.h"
+#include "plugin/module/identifiers.h"
+
+namespace zel::host {
+
+namespace {
+
+class DictionaryServiceObject final : public HostObject<DictionaryService> {
+ public:
+  explicit DictionaryServiceObject(Host& host)
+      : HostObject(host, "DictionaryService", IID_DictionaryService) {}
+
+  Result ZEL_CALL NewDictionary(Dictionary** dictionary) override {
+    return Guarded([&]() -> Result {
+      if (dictionary == nullptr) return ErrInvalidArgument;
+      *dictionary = nullptr;
+      if (Result fault = TheHost().Enter("DictionaryService.NewDictionary", "")) return fault;
+      *dictionary = new DictionaryObject(TheHost());
+      return 0;
+    });
+  }
+};
+
+}  // namespace
+
+void NewDictionaryService(Host& host, void** object) {
+  *object = static_cast<DictionaryService*>(new DictionaryServiceObject(host));
+}
+
+}  // namespace zel::host

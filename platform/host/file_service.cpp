@@ -1,0 +1,72 @@
+#include "platform/host/block_stream.h"
+#include "platform/host/file_source.h"
+#include "platform/host/file_stream.h"
+#include "platform/host/host.h"
+#include "platform/host/host_services.h"
+#include "plugin/module/identifiers.h"
+
+namespace zel::host {
+
+namespace {
+
+// Opens streams on the host's file sources. Read streams of a memory source
+// only read; write streams of a memory target read back what was written.
+class FileServiceObject final : public HostObject<FileService> {
+ public:
+  explicit FileServiceObject(Host& host) : HostObject(host, "FileService", IID_FileService) {}
+
+  Result ZEL_CALL Reserved(SlotTag<3>*) override { return ErrNotSupported; }
+  Result ZEL_CALL Reserved(SlotTag<4>*) override { return ErrNotSupported; }
+  Result ZEL_CALL Reserved(SlotTag<5>*) override { return ErrNotSupported; }
+  Result ZEL_CALL Reserved(SlotTag<6>*) override { return ErrNotSupported; }
+  Result ZEL_CALL Reserved(SlotTag<7>*) override { return ErrNotSupported; }
+  Result ZEL_CALL Reserved(SlotTag<8>*) override { return ErrNotSupported; }
+
+  Result ZEL_CALL OpenReadStream(Unknown* source, FileFormatSpec* spec,
+                                 HostStream** stream) override {
+    return Guarded([&]() -> Result {
+      if (stream == nullptr) return ErrInvalidArgument;
+      *stream = nullptr;
+      FileSource* file = FileSource::From(source);
+      uint32_t code = spec ? static_cast<uint32_t>(spec->FormatCode) : 0;
+      if (Result fault = TheHost().Enter("FileService.OpenReadStream", "",
+                                         file ? file->Label() : std::string("?"), code))
+        return fault;
+      if (file == nullptr || spec == nullptr) return ErrInvalidArgument;
+      if (file->InMemory())
+        *stream = new BlockStream(TheHost(), file->Block(), BlockStream::Rules{});
+      else
+        *stream = new FileStream(TheHost(), file->Path(), FileStream::Direction::Read);
+      return 0;
+    });
+  }
+
+  Result ZEL_CALL OpenWriteStream(Unknown* target, HostStream** stream) override {
+    return Guarded([&]() -> Result {
+      if (stream == nullptr) return ErrInvalidArgument;
+      *stream = nullptr;
+      FileSource* file = FileSource::From(target);
+      if (Result fault = TheHost().Enter("FileService.OpenWriteStream", "",
+                                         file ? file->Label() : std::string("?")))
+        return fault;
+      if (file == nullptr) return ErrInvalidArgument;
+      if (file->InMemory()) {
+        BlockStream::Rules rules;
+        rules.writable = true;
+        rules.truncateOnCreate = true;
+        *stream = new BlockStream(TheHost(), file->Block(), rules);
+      } else {
+        *stream = new FileStream(TheHost(), file->Path(), FileStream::Direction::Write);
+      }
+      return 0;
+    });
+  }
+};
+
+}  // namespace
+
+void NewFileService(Host& host, void** object) {
+  *object = static_cast<FileService*>(new FileServiceObject(host));
+}
+
+}  // namespace zel::host

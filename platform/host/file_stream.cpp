@@ -1,0 +1,147 @@
+#include "platform/host/file_stream.h"
+
+#include <cstring>
+
+#include "platform/host/host.h"
+
+namespace zel::host {
+
+namespace {
+
+constexpr size_t BufferSize = 64 * 1024;
+
+int SeekFile(std::FILE* file, uint64_t position) {
+#if defined(_WIN32)
+  return _fseeki64(file, static_cast<__int64>(position), SEEK_SET);
+#else
+  return fseeko(file, static_cast<off_t>(position), SEEK_SET);
+#endif
+}
+
+uint64_t FileLength(std::FILE* file) {
+#if defined(_WIN32)
+  if (_fseeki64(file, 0, SEEK_END) != 0) return 0;
+  __int64 end = _ftelli64(file);
+#else
+  if (fseeko(file, 0, SEEK_END) != 0) return 0;
+  off_t end = ftello(file);
+#endif
+  return end < 0 ? 0 : static_cast<uint64_t>(end);
+}
+
+}  // namespace
+
+FileStream::FileStream(Host& host, std::string path, Direction direction)
+    : StreamBase(host, "HostStream"), path_(std::move(path)), direction_(direction) {}
+
+FileStream::~FileStream() {
+  if (file_ != nullptr) DoClose();
+}
+
+Result FileStream::DoOpen(uint32_t, uint32_t) {
+  file_ = std::fopen(path_.c_str(), direction_ == Direction::Read ? "rb" : "wb");
+  if (file_ == nullptr) return direction_ == Direction::Read ? ErrFileNotFound : ErrAccessDenied;
+  // The stream buffers for itself; a second buffer in stdio would copy twice.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  buffer_.resize(BufferSize);
+  bufferStart_ = bufferLength_ = 0;
+  uint64_t length = direction_ == Direction::Read ? FileLength(file_) : 0;
+  size_ = length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length);
+  filePosition_ = UINT64_MAX;  // unknown until the first seek
+  return 0;
+}
+
+Result FileStream::DoClose() {
+  Result r = WritePending();
+  if (std::fclose(file_) != 0 && r == 0) r = ErrAccessDenied;
+  file_ = nullptr;
+  std::vector<uint8_t>().swap(buffer_);
+  return r;
+}
+
+bool FileStream::PlaceAt(uint64_t position) {
+  if (filePosition_ == position) return true;
+  if (SeekFile(file_, position) != 0) {
+    filePosition_ = UINT64_MAX;
+    return false;
+  }
+  filePosition_ = position;
+  return true;
+}
+
+Result FileStream::DoRead(uint8_t* buffer, uint32_t count, uint32_t* read) {
+  if (direction_ != Direction::Read) return ErrAccessDenied;
+  uint32_t done = 0;
+  while (done < count && position_ < size_) {
+    uint32_t want = count - done;
+    if (position_ >= bufferStart_ && position_ - bufferStart_ < bufferLength_) {
+      uint32_t offset = position_ - bufferStart_;
+      uint32_t n = bufferLength_ - offset < want ? bufferLength_ - offset : want;
+      std::memcpy(buffer + done, buffer_.data() + offset, n);
+      done += n;
+      position_ += n;
+      continue;
+    }
+    if (!PlaceAt(position_)) return ErrAccessDenied;
+    if (want >= buffer_.size()) {
+      size_t got = std::fread(buffer + done, 1, want, file_);
+      filePosition_ += got;
+      done += static_cast<uint32_t>(got);
+      position_ += static_cast<uint32_t>(got);
+      if (got < want) break;  // the file is shorter than it was at Open
+      continue;
+    }
+    size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    filePosition_ += got;
+    bufferStart_ = position_;
+    bufferLength_ = static_cast<uint32_t>(got);
+    if (got == 0) break;
+  }
+  *read = done;
+  return 0;
+}
+
+Result FileStream::WritePending() {
+  if (direction_ != Direction::Write || bufferLength_ == 0) return 0;
+  if (!PlaceAt(bufferStart_)) return ErrAccessDenied;
+  size_t put = std::fwrite(buffer_.data(), 1, bufferLength_, file_);
+  filePosition_ += put;
+  bool complete = put == bufferLength_;
+  bufferLength_ = 0;
+  return complete ? 0 : ErrAccessDenied;
+}
+
+Result FileStream::DoWrite(const uint8_t* buffer, uint32_t count, uint32_t* written) {
+  if (direction_ != Direction::Write) return ErrAccessDenied;
+  bool continues = bufferLength_ != 0 && position_ == bufferStart_ + bufferLength_;
+  if (!continues || bufferLength_ + static_cast<size_t>(count) > buffer_.size())
+    if (Result r = WritePending()) return r;
+  if (count >= buffer_.size()) {
+    if (!PlaceAt(position_)) return ErrAccessDenied;
+    size_t put = std::fwrite(buffer, 1, count, file_);
+    filePosition_ += put;
+    *written = static_cast<uint32_t>(put);
+    position_ += static_cast<uint32_t>(put);
+    if (position_ > size_) size_ = position_;
+    return put == count ? 0 : ErrAccessDenied;
+  }
+  if (bufferLength_ == 0) bufferStart_ = position_;
+  std::memcpy(buffer_.data() + bufferLength_, buffer, count);
+  bufferLength_ += count;
+  position_ += count;
+  if (position_ > size_) size_ = position_;
+  *written = count;
+  return 0;
+}
+
+Result FileStream::DoSize(uint32_t* size) {
+  *size = size_;
+  return 0;
+}
+
+Result FileStream::DoFlush() {
+  if (Result r = WritePending()) return r;
+  return std::fflush(file_) == 0 ? 0 : ErrAccessDenied;
+}
+
+}  // namespace zel::host

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/host/stream_base.h"
+
+namespace zel::host {
+
+// A stream on a file by path, read-only or write-only. Its own buffer of
+// 64 KiB serves small reads and gathers small writes; requests as large as
+// the buffer go straight between the file and the caller, so a large file
+// reads at the speed of the disk. The file is opened by Open: for reading it
+// must exist (ErrFileNotFound otherwise); for writing it is created empty,
+// whatever the mode. A file larger than 4 GiB - 1 reports that size.
+class FileStream final : public StreamBase {
+ public:
+  enum class Direction { Read, Write };
+
+  FileStream(Host& host, std::string path, Direction direction);
+  ~FileStream() override;
+
+ private:
+  Result DoOpen(uint32_t mode, uint32_t access) override;
+  Result DoClose() override;
+  Result DoRead(uint8_t* buffer, uint32_t count, uint32_t* read) override;
+  Result DoWrite(const uint8_t* buffer, uint32_t count, uint32_t* written) override;
+  Result DoSize(uint32_t* size) override;
+  Result DoFlush() override;
+
+  bool PlaceAt(uint64_t position);
+  Result WritePending();
+
+  std::string path_;
+  Direction direction_;
+  std::FILE* file_ = nullptr;
+  std::vector<uint8_t> buffer_;
+  uint32_t bufferStart_ = 0;   // file position of buffer_[0]
+  uint32_t bufferLength_ = 0;  // bytes read ahead, or bytes waiting to be written
+  uint32_t size_ = 0;
+  uint64_t filePosition_ = 0;  // where the FILE stands, to skip needless seeks
+};
+
+}  // namespace zel::host

@@ -1,0 +1,34 @@
+#include "platform/host/class_registry.h"
+#include "platform/host/host.h"
+#include "platform/host/host_services.h"
+#include "plugin/module/identifiers.h"
+
+namespace zel::host {
+
+namespace {
+
+// Knows exactly the formats that a registration wrote into the registry.
+class FormatServiceObject final : public HostObject<FormatService> {
+ public:
+  explicit FormatServiceObject(Host& host) : HostObject(host, "FormatService", IID_FormatService) {}
+
+  Result ZEL_CALL LookupFormat(const char* name, FileFormatSpec* spec) override {
+    return Guarded([&]() -> Result {
+      if (Result fault = TheHost().Enter("FormatService.LookupFormat", name ? name : "", name))
+        return fault;
+      if (name == nullptr || spec == nullptr) return ErrInvalidArgument;
+      std::optional<uint16_t> code = TheHost().RegistryObject().FormatCode(name);
+      if (!code) return ErrNotFound;
+      spec->FormatCode = *code;
+      return 0;
+    });
+  }
+};
+
+}  // namespace
+
+void NewFormatService(Host& host, void** object) {
+  *object = static_cast<FormatService*>(new FormatServiceObject(host));
+}
+
+}  // namespace zel::host

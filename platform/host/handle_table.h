@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "platform/host/memory_block.h"
+
+namespace zel::host {
+
+class Books;
+
+// The host's memory handles: 32-bit numbers, never 0, each naming one
+// growable block. Open handles are in the books until they are freed.
+class HandleTable {
+ public:
+  explicit HandleTable(Books& books) : books_(books) {}
+  // 0 when the memory cannot be had.
+  uint32_t Allocate(uint32_t bytes);
+  // False (and booked as an error) for a handle that is not open.
+  bool Free(uint32_t handle);
+  // Null for a handle that is not open.
+  SharedBlock Find(uint32_t handle) const;
+
+ private:
+  Books& books_;
+  std::map<uint32_t, SharedBlock> blocks_;
+  uint32_t next_ = 1;
+};
+
+}  // namespace zel::host

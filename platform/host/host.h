@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/host/books.h"
+#include "platform/host/fault_plan.h"
+#include "platform/host/handle_table.h"
+#include "platform/host/host_results.h"
+#include "platform/host/journal.h"
+#include "platform/host/ref.h"
+#include "plugin/module/host_objects.h"
+
+namespace zel::host {
+
+class ClassRegistryObject;
+class FileSource;
+class HostAllocatorObject;
+class HostCallbackObject;
+class Host;
+
+// Makes an object of a registered class with the interface asked for; one
+// reference for the caller in *object.
+using ClassFactory = std::function<Result(Host& host, const Guid& interfaceId, void** object)>;
+
+// The host in one object: its books, journal and fault plan, the services
+// every instance shares (allocator, callback, registry, handles), and the
+// classes it can create besides its own services. One Host per test; it
+// must outlive every object it made.
+class Host {
+ public:
+  Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+  ~Host();
+
+  Books books;
+  Journal journal;
+  FaultPlan faults;
+
+  HostAllocator* Allocator() const;
+  HostCallback* Callback() const;
+  ClassRegistry* Registry() const;
+  ClassRegistryObject& RegistryObject() const { return *registry_; }
+  HandleTable& Handles() { return handles_; }
+
+  // Memory the host allocates for itself (instance records), in the books
+  // like the module's. Null when out of memory.
+  void* AllocateBytes(uint32_t bytes);
+  // False, with an error in the books, for memory the host did not hand out.
+  bool FreeBytes(void* memory, const char* who);
+
+  // Classes that HostCallback.CreateInstance makes besides HostServicesClass.
+  void RegisterClass(const Guid& classId, ClassFactory factory);
+  // ErrNoClass for a class nobody registered.
+  Result CreateRegistered(const Guid& classId, const Guid& interfaceId, void** object);
+
+  // Sources and targets for FileService: a file by path, or bytes in memory.
+  Ref<FileSource> FileAt(std::string path);
+  Ref<FileSource> MemoryFile(std::vector<uint8_t> bytes);
+  Ref<FileSource> MemoryTarget();
+
+  // The host program's own module handle, as HostModuleInfo reports it.
+  void* ProgramModule();
+
+  // The door of every host call that can fail: writes the journal line and
+  // asks the fault plan. Non-zero means answer that code and do nothing.
+  template <class... Args>
+  Result Enter(std::string_view operation, std::string_view key, const Args&... args) {
+    if (journal.Enabled()) journal.Add(FormatCall(operation, args...));
+    return faults.Check(operation, key);
+  }
+  // The journal line of a call that gives something back: such calls never
+  // fail, or a fault sweep would only measure the host's own leak.
+  template <class... Args>
+  void Note(std::string_view operation, const Args&... args) {
+    if (journal.Enabled()) journal.Add(FormatCall(operation, args...));
+  }
+
+ private:
+  HandleTable handles_{books};
+  HostAllocatorObject* allocator_ = nullptr;
+  HostCallbackObject* callback_ = nullptr;
+  ClassRegistryObject* registry_ = nullptr;
+  std::vector<std::pair<Guid, ClassFactory>> classes_;
+  void* programModule_ = nullptr;
+};
+
+// Runs the body of a host operation so that no exception leaves it.
+template <class F>
+Result Guarded(F&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return ErrOutOfMemory;
+  } catch (...) {
+    return ErrHostFailure;
+  }
+}
+
+}  // namespace zel::host

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host/books.h"
+#include "plugin/module/unknown.h"
+
+namespace zel::host {
+
+class Host;
+
+// The reference count, the books entry and the way to the host that every
+// host object shares. An object is born with one reference for its creator.
+class HostObjectBase : public Tracked {
+ public:
+  HostObjectBase(Host& host, const char* kind);
+  HostObjectBase(const HostObjectBase&) = delete;
+  HostObjectBase& operator=(const HostObjectBase&) = delete;
+  virtual ~HostObjectBase();
+
+  Host& TheHost() const { return host_; }
+  const char* Kind() const override { return kind_; }
+  uint32_t References() const override { return references_; }
+  uint32_t HostReferences() const override { return hostReferences_; }
+  uint32_t AddRefCalls() const { return addRefCalls_; }
+  uint32_t ReleaseCalls() const { return releaseCalls_; }
+
+  // Turns one existing reference into one the host keeps for itself.
+  void KeepByHost() { ++hostReferences_; }
+  // Gives up a reference the host kept; the object goes with the last one.
+  void DropByHost();
+
+ protected:
+  uint32_t Retain();
+  // Releases a handed-out reference. A Release that would take a reference
+  // the host keeps is refused and booked as an error instead: the object
+  // would otherwise be destroyed under the host.
+  uint32_t Drop();
+
+ private:
+  Host& host_;
+  const char* kind_;
+  uint32_t references_ = 1;
+  uint32_t hostReferences_ = 0;
+  uint32_t addRefCalls_ = 0;
+  uint32_t releaseCalls_ = 0;
+};
+
+// A host object serving one interface I. QueryInterface answers that
+// interface alone.
+template <class I>
+class HostObject : public I, public HostObjectBase {
+ public:
+  HostObject(Host& host, const char* kind, const Guid& interfaceId)
+      : HostObjectBase(host, kind), interfaceId_(interfaceId) {}
+
+  Result ZEL_CALL QueryInterface(const Guid& id, void** object) override {
+    if (object == nullptr) return ErrNotSupported;
+    if (id != interfaceId_) {
+      *object = nullptr;
+      return ErrNoInterface;
+    }
+    Retain();
+    *object = static_cast<I*>(this);
+    return 0;
+  }
+  uint32_t ZEL_CALL AddRef() override { return Retain(); }
+  uint32_t ZEL_CALL Release() override { return Drop(); }
+
+ private:
+  Guid interfaceId_;
+};
+
+}  // namespace zel::host

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zel::host {
+
+// Growable bytes shared by every stream opened on them: a handle's memory, a
+// file held in memory. Streams keep the block alive, so a handle freed under
+// an open stream leaves the stream with valid memory.
+struct MemoryBlock {
+  std::vector<uint8_t> bytes;
+};
+
+using SharedBlock = std::shared_ptr<MemoryBlock>;
+
+}  // namespace zel::host

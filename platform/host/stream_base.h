@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host/host_object.h"
+#include "plugin/module/host_objects.h"
+
+namespace zel::host {
+
+// What every host stream shares: the journal and fault door, the open state
+// and the position. A stream starts closed; every operation but Open answers
+// ErrNotReady until it is open, and Open on an open stream answers
+// ErrNotSupported. Open puts the position at 0.
+//
+// End of data: a Read that reaches the end returns 0 with the bytes there
+// were; a Read at or after the end returns 0 with 0 bytes. Seek may go past
+// the end (reads there give 0 bytes; a write there fills the gap with zeros).
+// Positions are 32-bit; a write that would carry past 2^32 - 1 is refused
+// with ErrInvalidArgument. ReadRaw is Read. Control accepts any values and
+// does nothing.
+class StreamBase : public HostObject<HostStream> {
+ public:
+  StreamBase(Host& host, const char* kind);
+
+  Result ZEL_CALL Open(uint32_t mode, uint32_t access) final;
+  Result ZEL_CALL Close() final;
+  Result ZEL_CALL Read(void* buffer, uint32_t count, uint32_t* read) final;
+  Result ZEL_CALL ReadRaw(void* buffer, uint32_t count, uint32_t* read) final;
+  Result ZEL_CALL Write(const void* buffer, uint32_t count, uint32_t* written) final;
+  Result ZEL_CALL Tell(uint32_t* position) final;
+  Result ZEL_CALL Seek(uint32_t position) final;
+  Result ZEL_CALL GetSize(uint32_t* size) final;
+  Result ZEL_CALL Flush() final;
+  Result ZEL_CALL Control(uint32_t a, uint32_t b) final;
+
+  bool IsOpen() const { return open_; }
+  uint32_t Position() const { return position_; }
+
+ protected:
+  // Each reads or writes at position_ and moves it; the base has checked the
+  // open state and the arguments.
+  virtual Result DoOpen(uint32_t mode, uint32_t access) = 0;
+  virtual Result DoClose() = 0;
+  virtual Result DoRead(uint8_t* buffer, uint32_t count, uint32_t* read) = 0;
+  virtual Result DoWrite(const uint8_t* buffer, uint32_t count, uint32_t* written) = 0;
+  virtual Result DoSize(uint32_t* size) = 0;
+  virtual Result DoFlush() { return 0; }
+
+  uint32_t position_ = 0;
+
+ private:
+  Result ReadAt(const char* operation, void* buffer, uint32_t count, uint32_t* read);
+
+  bool open_ = false;
+};
+
+}  // namespace zel::host
