@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "platform/host/host_results.h"
+#include "tests/support/module_fixture.h"
+
+namespace zel {
+namespace {
+
+constexpr Guid kInterfaces[] = {IID_ClassRegistration, IID_FormatIdentity, IID_SoundReader,
+                                IID_SoundStream,       IID_SoundWriter,    IID_SoundReceptor,
+                                IID_ModuleShutdown};
+
+// Every interface object of the class, one test instance each.
+class InterfaceObjectTest : public testing::ModuleTest,
+                            public ::testing::WithParamInterface<Guid> {
+ protected:
+  uint32_t InstanceAddRefs() const { return instance->AddRefCalls(); }
+  uint32_t InstanceReleases() const { return instance->ReleaseCalls(); }
+};
+
+TEST_P(InterfaceObjectTest, CreationAndReleaseTakeAndGiveBackExactlyWhatTheyUse) {
+  const uint32_t addRefs = InstanceAddRefs(), releases = InstanceReleases();
+  const size_t allocations = host.books.OutstandingAllocations();
+
+  Unknown* object = Create(GetParam());
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(InstanceAddRefs() - addRefs, 2u);
+  EXPECT_EQ(LiveObjectCount(), 1u);
+  EXPECT_GT(host.books.AllocationSize(object), 0u);
+
+  EXPECT_EQ(object->Release(), 0u);
+  EXPECT_EQ(InstanceReleases() - releases, 2u);
+  EXPECT_EQ(host.books.AllocationSize(object), 0u);
+  EXPECT_EQ(host.books.OutstandingAllocations(), allocations);
+  EXPECT_EQ(LiveObjectCount(), 0u);
+}
+
+TEST_P(InterfaceObjectTest, CountsFollowAddRefAndRelease) {
+  const uint32_t addRefs = InstanceAddRefs(), releases = InstanceReleases();
+  Unknown* object = Create(GetParam());
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->AddRef(), 2u);
+  EXPECT_EQ(object->AddRef(), 3u);
+  EXPECT_EQ(object->Release(), 2u);
+  EXPECT_EQ(object->Release(), 1u);
+  EXPECT_EQ(object->Release(), 0u);
+  EXPECT_EQ(InstanceAddRefs() - addRefs, 4u);
+  EXPECT_EQ(InstanceReleases() - releases, 4u);
+}
+
+TEST_P(InterfaceObjectTest, QueryInterfaceIsTheInstancesAnswer) {
+  Unknown* object = Create(GetParam());
+  ASSERT_NE(object, nullptr);
+  host.journal.Start();
+
+  // The instance hands out a new object, even for this object's own interface.
+  void* same = nullptr;
+  ASSERT_EQ(object->QueryInterface(GetParam(), &same), Ok);
+  EXPECT_NE(same, object);
+  static_cast<Unknown*>(same)->Release();
+
+  void* none = &none;
+  EXPECT_EQ(object->QueryInterface(IID_SoundStreamReceptor, &none),
+            instance->Object()->QueryInterface(IID_SoundStreamReceptor, &none));
+
+  constexpr Result kRefusal = 0x80047777;
+  host.faults.FailKey("Instance.QueryInterface", host::FormatGuid(IID_FileService), kRefusal);
+  void* refused = &refused;
+  EXPECT_EQ(object->QueryInterface(IID_FileService, &refused), kRefusal);
+
+  EXPECT_EQ(host.journal.Matching({"Instance.QueryInterface"}),
+            (std::vector<std::string>{
+                "Instance.QueryInterface(" + host::FormatGuid(GetParam()) + ")",
+                "Instance.QueryInterface(" + host::FormatGuid(IID_SoundStreamReceptor) + ")",
+                "Instance.QueryInterface(" + host::FormatGuid(IID_SoundStreamReceptor) + ")",
+                "Instance.QueryInterface(" + host::FormatGuid(IID_FileService) + ")"}));
+  object->Release();
+}
+
+TEST_P(InterfaceObjectTest, WithoutMemoryNothingIsTaken) {
+  const uint32_t addRefs = InstanceAddRefs();
+  FailNext("HostAllocator.Alloc", ErrOutOfMemory);
+  Result result = Ok;
+  void* object = &object;
+  result = DllGetInterface(Record(), &ZelImporter, &GetParam(), &object);
+  EXPECT_EQ(result, ErrOutOfMemory);
+  EXPECT_EQ(object, nullptr);
+  EXPECT_EQ(InstanceAddRefs(), addRefs);
+  EXPECT_EQ(LiveObjectCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllSeven, InterfaceObjectTest, ::testing::ValuesIn(kInterfaces),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+using SoundWriterCreationTest = testing::ModuleTest;
+
+// The writer cannot be made without its properties; the half-made object goes
+// through the whole destruction.
+TEST_F(SoundWriterCreationTest, FailsWithTheReasonItsPropertiesCouldNotBeMade) {
+  constexpr Result kNoService = 0x80041111, kNoDictionary = 0x80042222;
+  struct Case {
+    const char* name;
+    void (*plan)(host::FaultPlan&);
+    Result result;
+  } cases[] = {
+      {"service refused",
+       [](host::FaultPlan& f) {
+         f.FailKey("HostCallback.CreateInstance", host::FormatGuid(IID_DictionaryService),
+                   kNoService);
+       },
+       kNoService},
+      {"dictionary refused",
+       [](host::FaultPlan& f) {
+         f.FailNth("DictionaryService.NewDictionary", f.Calls("DictionaryService.NewDictionary") + 1,
+                   kNoDictionary);
+       },
+       kNoDictionary},
+  };
+  for (const auto& c : cases) {
+    host.faults.Clear();
+    c.plan(host.faults);
+    const uint32_t addRefs = instance->AddRefCalls(), releases = instance->ReleaseCalls();
+    const size_t allocations = host.books.OutstandingAllocations();
+    Result result = Ok;
+    void* object = Create(IID_SoundWriter, &result);
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(object, nullptr) << c.name;
+    EXPECT_EQ(instance->AddRefCalls() - addRefs, 2u) << c.name;
+    EXPECT_EQ(instance->ReleaseCalls() - releases, 2u) << c.name;
+    EXPECT_EQ(host.books.OutstandingAllocations(), allocations) << c.name;
+    EXPECT_EQ(LiveObjectCount(), 0u) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace zel
