@@ -51,7 +51,7 @@ bool Host::FreeBytes(void* memory, const char* who) {
   return true;
 }
 
-void Host::RegisterClass(const Guid& classId, ClassFactory factory) {
+void Host::RegisterFactory(const Guid& classId, ClassFactory factory) {
   for (auto& [id, existing] : classes_)
     if (id == classId) {
       existing = std::move(factory);

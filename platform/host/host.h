@@ -56,7 +56,7 @@ class Host {
   bool FreeBytes(void* memory, const char* who);
 
   // Classes that HostCallback.CreateInstance makes besides HostServicesClass.
-  void RegisterClass(const Guid& classId, ClassFactory factory);
+  void RegisterFactory(const Guid& classId, ClassFactory factory);
   // ErrNoClass for a class nobody registered.
   Result CreateRegistered(const Guid& classId, const Guid& interfaceId, void** object);
 

@@ -71,7 +71,7 @@ TEST_F(HostTest, DictionaryServiceMakesEmptyDictionaries) {
 // the factory throws stops at the callback.
 TEST_F(HostTest, RegisteredClassesAreCreatedThroughTheirFactory) {
   Guid askedFor{};
-  host.RegisterClass(ZelDecoder, [&askedFor](Host& h, const Guid& id, void** object) -> Result {
+  host.RegisterFactory(ZelDecoder, [&askedFor](Host& h, const Guid& id, void** object) -> Result {
     askedFor = id;
     *object = static_cast<Dictionary*>(new DictionaryObject(h));
     return 0;
@@ -90,7 +90,7 @@ TEST_F(HostTest, RegisteredClassesAreCreatedThroughTheirFactory) {
                {"runtime_error", [] { throw std::runtime_error("x"); }, ErrHostFailure}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host.RegisterClass(ZelDecoder, [&c](Host&, const Guid&, void**) -> Result {
+    host.RegisterFactory(ZelDecoder, [&c](Host&, const Guid&, void**) -> Result {
       c.thrower();
       return 0;
     });
