@@ -7,13 +7,7 @@ namespace zel::host {
 
 namespace {
 
-// OpenHandleStream (handle, a, b, c, d): a non-zero lets the stream read,
-// c non-zero lets it write, d non-zero gives it the handle, which it frees
-// when it goes (if still open). b is accepted and has no meaning here. So the
-// decode writer (0,0,1,0) only writes, the reader (1,1,0,0) only reads, and
-// neither owns the handle: whoever allocated it frees it, once. The memory
-// itself lives on while any stream uses it, even after FreeHandle. Open never
-// empties a handle's memory.
+// The meaning of the four values is written in host_services.h.
 class HandleStreamServiceObject final : public HostObject<HandleStreamService> {
  public:
   explicit HandleStreamServiceObject(Host& host)

@@ -14,6 +14,13 @@ void NewHandleService(Host& host, void** object);
 void NewDictionaryService(Host& host, void** object);
 void NewFileService(Host& host, void** object);
 void NewFormatService(Host& host, void** object);
+// OpenHandleStream (handle, a, b, c, d): a non-zero lets the stream read, c
+// non-zero lets it write, d non-zero gives it the handle, which it then frees
+// when it goes (if still open); b is accepted and means nothing here. So the
+// decode writer (0,0,1,0) only writes, the reader (1,1,0,0) only reads, and
+// neither owns the handle: whoever called AllocHandle calls FreeHandle, once.
+// The memory lives on while any stream uses it, even after FreeHandle; Open
+// never empties it. An unknown handle is ErrInvalidHandle.
 void NewHandleStreamService(Host& host, void** object);
 
 }  // namespace zel::host
