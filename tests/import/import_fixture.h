@@ -1,0 +1,63 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "plugin/import/codec_library_binding.h"
+#include "plugin/module/module_interfaces.h"
+#include "tests/support/codec_library_double.h"
+#include "tests/support/host_streams.h"
+#include "tests/support/module_fixture.h"
+#include "tests/support/riff_builder.h"
+
+namespace zel::testing {
+
+// The header step against the codec library double, whose calls join the
+// host's journal as "Codec.<call>". Every test ends with the library unbound,
+// through the shutdown hook as a host would do it.
+class ImportTest : public ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    ResetCodecLibrary();
+    CodecLibrary().record = [this](const std::string& call) {
+      if (host.journal.Enabled()) host.journal.Add("Codec." + call);
+    };
+  }
+  void TearDown() override {
+    if (LibraryBound()) {
+      EXPECT_EQ(Shutdown(), Ok);
+    }
+    EXPECT_FALSE(LibraryBound());
+    CodecLibrary().record = nullptr;
+    ModuleTest::TearDown();
+  }
+
+  Result Shutdown() {
+    auto* hook = Create<ModuleShutdown>(IID_ModuleShutdown);
+    if (hook == nullptr) return ErrOutOfMemory;
+    const Result r = hook->Shutdown();
+    hook->Release();
+    return r;
+  }
+
+  // ParseHeader through the instance's reader on a stream over bytes, into
+  // the instance's description.
+  // With journal set, the journal records the header step alone.
+  Result Parse(const std::vector<uint8_t>& bytes, bool journal = false) {
+    auto source = host.MemoryFile(bytes);
+    auto stream = OpenReadStream(host, source.Get());
+    auto* reader = Create<SoundReader>(IID_SoundReader);
+    if (!stream || reader == nullptr) return ErrNotReady;
+    if (journal) host.journal.Start();
+    const Result r = reader->ParseHeader(stream.Get(), &Description());
+    host.journal.Stop();
+    reader->Release();
+    return r;
+  }
+
+  SoundDescription& Description() { return Record()->Description; }
+};
+
+}  // namespace zel::testing
