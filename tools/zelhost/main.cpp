@@ -1,0 +1,45 @@
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "commands.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zelhost COMMAND [options]\n"
+    "Loads the ZEL import module as a host would and drives it.\n"
+    "\n"
+    "commands:\n"
+    "  formats           register the module's class and print what it registered\n"
+    "  info FILE         parse a ZEL file's header and print its description\n"
+    "  encode IN.wav -o OUT.zel --codec ima|ulaw|alaw|pcm16\n"
+    "                    write a ZEL file from a 16-bit PCM WAV file\n"
+    "\n"
+    "`zelhost COMMAND --help` describes a command's options.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    std::cout << kUsage;
+    return args.empty() ? 2 : 0;
+  }
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  try {
+    if (args[0] == "formats") return zel::tool::Formats(rest);
+    if (args[0] == "info") return zel::tool::Info(rest);
+    if (args[0] == "encode") return zel::tool::Encode(rest);
+    std::cerr << "zelhost: unknown command " << args[0] << "\n" << kUsage;
+    return 2;
+  } catch (const zel::tool::UsageError& e) {
+    std::cerr << "zelhost: " << e.message << " (see zelhost " << args[0] << " --help)\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "zelhost: " << e.what() << "\n";
+    return 1;
+  }
+}
