@@ -11,6 +11,7 @@
 #include "platform/codec/encoder.h"
 #include "platform/codec/zel_file.h"
 #include "tests/codec/test_support.h"
+#include "tests/support/peer_tools.h"
 
 namespace zel::codec {
 namespace {
@@ -18,20 +19,10 @@ namespace {
 using test::ReadBytes;
 using test::TempDir;
 
-bool OnPath(const std::string& tool) {
-#if defined(_WIN32)
-  (void)tool;
-  return false;  // the peers are Linux programs
-#else
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-#endif
-}
+using testing::OnPath;
+using testing::Quoted;
 
-void RunTool(const std::string& command) {
-  ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command;
-}
-
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+void RunTool(const std::string& command) { ASSERT_TRUE(testing::RunTool(command)) << command; }
 
 std::vector<uint8_t> DecodeLittleEndian(CodecKind kind, std::span<const uint8_t> bytes) {
   Decoder decoder(kind);

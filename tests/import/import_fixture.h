@@ -13,24 +13,15 @@
 
 namespace zel::testing {
 
-// The header step against the codec library double, whose calls join the
-// host's journal as "Codec.<call>". Every test ends with the library unbound,
-// through the shutdown hook as a host would do it.
-class ImportTest : public ModuleTest {
+// The header step through the instance's reader. Every test ends with the
+// codec library unbound, through the shutdown hook as a host would do it.
+class HeaderStepTest : public ModuleTest {
  protected:
-  void SetUp() override {
-    ModuleTest::SetUp();
-    ResetCodecLibrary();
-    CodecLibrary().record = [this](const std::string& call) {
-      if (host.journal.Enabled()) host.journal.Add("Codec." + call);
-    };
-  }
   void TearDown() override {
     if (LibraryBound()) {
       EXPECT_EQ(Shutdown(), Ok);
     }
     EXPECT_FALSE(LibraryBound());
-    CodecLibrary().record = nullptr;
     ModuleTest::TearDown();
   }
 
@@ -58,6 +49,23 @@ class ImportTest : public ModuleTest {
   }
 
   SoundDescription& Description() { return Record()->Description; }
+};
+
+// Against the codec library double, whose calls join the host's journal as
+// "Codec.<call>".
+class ImportTest : public HeaderStepTest {
+ protected:
+  void SetUp() override {
+    HeaderStepTest::SetUp();
+    ResetCodecLibrary();
+    CodecLibrary().record = [this](const std::string& call) {
+      if (host.journal.Enabled()) host.journal.Add("Codec." + call);
+    };
+  }
+  void TearDown() override {
+    HeaderStepTest::TearDown();
+    CodecLibrary().record = nullptr;
+  }
 };
 
 }  // namespace zel::testing

@@ -1,19 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "platform/host/host_results.h"
 #include "tests/support/module_fixture.h"
 
 namespace zel {
 namespace {
 
-constexpr Guid kInterfaces[] = {IID_ClassRegistration, IID_FormatIdentity, IID_SoundReader,
-                                IID_SoundStream,       IID_SoundWriter,    IID_SoundReceptor,
-                                IID_ModuleShutdown};
+struct Interface {
+  const char* name;
+  Guid id;
+};
+
+void PrintTo(const Interface& i, std::ostream* out) { *out << i.name; }
+
+constexpr Interface kInterfaces[] = {
+    {"ClassRegistration", IID_ClassRegistration}, {"FormatIdentity", IID_FormatIdentity},
+    {"SoundReader", IID_SoundReader},             {"SoundStream", IID_SoundStream},
+    {"SoundWriter", IID_SoundWriter},             {"SoundReceptor", IID_SoundReceptor},
+    {"ModuleShutdown", IID_ModuleShutdown}};
 
 // Every interface object of the class, one test instance each.
 class InterfaceObjectTest : public testing::ModuleTest,
-                            public ::testing::WithParamInterface<Guid> {
+                            public ::testing::WithParamInterface<Interface> {
  protected:
+  const Guid& Id() const { return GetParam().id; }
   uint32_t InstanceAddRefs() const { return instance->AddRefCalls(); }
   uint32_t InstanceReleases() const { return instance->ReleaseCalls(); }
 };
@@ -22,7 +35,7 @@ TEST_P(InterfaceObjectTest, CreationAndReleaseTakeAndGiveBackExactlyWhatTheyUse)
   const uint32_t addRefs = InstanceAddRefs(), releases = InstanceReleases();
   const size_t allocations = host.books.OutstandingAllocations();
 
-  Unknown* object = Create(GetParam());
+  Unknown* object = Create(Id());
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(InstanceAddRefs() - addRefs, 2u);
   EXPECT_EQ(LiveObjectCount(), 1u);
@@ -37,7 +50,7 @@ TEST_P(InterfaceObjectTest, CreationAndReleaseTakeAndGiveBackExactlyWhatTheyUse)
 
 TEST_P(InterfaceObjectTest, CountsFollowAddRefAndRelease) {
   const uint32_t addRefs = InstanceAddRefs(), releases = InstanceReleases();
-  Unknown* object = Create(GetParam());
+  Unknown* object = Create(Id());
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->AddRef(), 2u);
   EXPECT_EQ(object->AddRef(), 3u);
@@ -49,13 +62,13 @@ TEST_P(InterfaceObjectTest, CountsFollowAddRefAndRelease) {
 }
 
 TEST_P(InterfaceObjectTest, QueryInterfaceIsTheInstancesAnswer) {
-  Unknown* object = Create(GetParam());
+  Unknown* object = Create(Id());
   ASSERT_NE(object, nullptr);
   host.journal.Start();
 
   // The instance hands out a new object, even for this object's own interface.
   void* same = nullptr;
-  ASSERT_EQ(object->QueryInterface(GetParam(), &same), Ok);
+  ASSERT_EQ(object->QueryInterface(Id(), &same), Ok);
   EXPECT_NE(same, object);
   static_cast<Unknown*>(same)->Release();
 
@@ -70,7 +83,7 @@ TEST_P(InterfaceObjectTest, QueryInterfaceIsTheInstancesAnswer) {
 
   EXPECT_EQ(host.journal.Matching({"Instance.QueryInterface"}),
             (std::vector<std::string>{
-                "Instance.QueryInterface(" + host::FormatGuid(GetParam()) + ")",
+                "Instance.QueryInterface(" + host::FormatGuid(Id()) + ")",
                 "Instance.QueryInterface(" + host::FormatGuid(IID_SoundStreamReceptor) + ")",
                 "Instance.QueryInterface(" + host::FormatGuid(IID_SoundStreamReceptor) + ")",
                 "Instance.QueryInterface(" + host::FormatGuid(IID_FileService) + ")"}));
@@ -82,7 +95,7 @@ TEST_P(InterfaceObjectTest, WithoutMemoryNothingIsTaken) {
   FailNext("HostAllocator.Alloc", ErrOutOfMemory);
   Result result = Ok;
   void* object = &object;
-  result = DllGetInterface(Record(), &ZelImporter, &GetParam(), &object);
+  result = DllGetInterface(Record(), &ZelImporter, &Id(), &object);
   EXPECT_EQ(result, ErrOutOfMemory);
   EXPECT_EQ(object, nullptr);
   EXPECT_EQ(InstanceAddRefs(), addRefs);
@@ -90,7 +103,7 @@ TEST_P(InterfaceObjectTest, WithoutMemoryNothingIsTaken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSeven, InterfaceObjectTest, ::testing::ValuesIn(kInterfaces),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using SoundWriterCreationTest = testing::ModuleTest;
 
