@@ -53,7 +53,7 @@ if [[ -n "$ordinal_dll" ]]; then
       echo "FAIL: $base imports from $ordinal_dll by name, expected ordinals only: $(echo $by_name)"
       fail=1
     fi
-    used=$(awk -v d="$ordinal_dll" '$1 == "member" && $2 == d { print $3 }' <<<"$imports" | sort -n)
+    used=$(awk -v d="$ordinal_dll" '$1 == "member" && $2 == d && $4 == "<none>" { print $3 }' <<<"$imports" | sort -n)
     for n in $used; do
       ok=0
       for o in "${ordinals[@]}"; do [[ "$n" == "$o" ]] && ok=1; done
@@ -62,7 +62,7 @@ if [[ -n "$ordinal_dll" ]]; then
         fail=1
       fi
     done
-    echo "$base imports from $ordinal_dll the ordinals: $(echo $used)"
+    echo "$base imports from $ordinal_dll by ordinal: $(echo $used)"
   else
     echo "FAIL: $base does not import $ordinal_dll at all"
     fail=1
