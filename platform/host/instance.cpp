@@ -23,11 +23,12 @@ class InstanceHeaderObject final : public Unknown {
   Instance* Owner() const { return owner_; }
 
  private:
+  // Read by the module through the header's layout, never by name here.
   Instance* owner_;
-  HostCallback* callback_;
-  HostAllocator* allocator_;
-  void* word4_ = nullptr;
-  void* word5_ = nullptr;
+  [[maybe_unused]] HostCallback* callback_;
+  [[maybe_unused]] HostAllocator* allocator_;
+  [[maybe_unused]] void* word4_ = nullptr;
+  [[maybe_unused]] void* word5_ = nullptr;
 };
 
 static_assert(sizeof(InstanceHeaderObject) == sizeof(InstanceHeader));

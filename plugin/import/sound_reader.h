@@ -35,7 +35,6 @@ class SoundReaderObject final : public InterfaceObject<SoundReaderObject, SoundR
  private:
   Unknown* source_ = nullptr;
   SoundStream* stream_ = nullptr;
-  bool headerDone_ = false;
   uint32_t deliveryPosition_ = 0;
 };
 

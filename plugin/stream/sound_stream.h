@@ -33,10 +33,8 @@ class SoundStreamObject final : public InterfaceObject<SoundStreamObject, SoundS
   HostStream* input_ = nullptr;
   bool inputOpen_ = false;
   SoundStreamFilter* decoder_ = nullptr;
-  bool decoderBegun_ = false;
   HostStream* decodeWriter_ = nullptr;
   HostStream* decodeReader_ = nullptr;
-  uint32_t decodeHandle_ = 0;
 };
 
 }  // namespace zel
