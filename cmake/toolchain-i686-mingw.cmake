@@ -29,6 +29,7 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "${ZEL_MINGW_STATIC_RUNTIME}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${ZEL_MINGW_STATIC_RUNTIME}")
 
 # CTest runs every program of the build through Wine, with a prefix of its own
-# inside the build folder (made on first use, see scripts/wine-run).
+# in the build folder, found from the program's path (made on first use, see
+# scripts/wine-run). One word, so tests may pass it on as a single argument.
 get_filename_component(ZEL_WINE_RUN "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run" ABSOLUTE)
-set(CMAKE_CROSSCOMPILING_EMULATOR "${ZEL_WINE_RUN};--prefix;${CMAKE_BINARY_DIR}/wineprefix")
+set(CMAKE_CROSSCOMPILING_EMULATOR "${ZEL_WINE_RUN}")
