@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,7 +84,11 @@ std::vector<uint8_t> SpeechFile() {
 }
 
 std::vector<uint8_t> Patched(std::vector<uint8_t> bytes, size_t at, std::string_view text) {
-  std::memcpy(bytes.data() + at, text.data(), text.size());
+  // A patch never grows the file; std::copy keeps GCC's bounds check quiet.
+  if (at + text.size() <= bytes.size())
+    std::copy(text.begin(), text.end(), bytes.begin() + at);
+  else
+    ADD_FAILURE() << "a patch past the end of the file";
   return bytes;
 }
 
