@@ -29,3 +29,10 @@ function(zel_plugin_target target)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
+
+# Shared libraries resolve every symbol at link time, except where clang's
+# sanitizers leave their runtime to the program that loads the library.
+set(ZEL_NO_UNDEFINED -Wl,--no-undefined)
+if(ZEL_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(ZEL_NO_UNDEFINED "")
+endif()
