@@ -40,7 +40,6 @@ void ParseOnce(const uint8_t* data, size_t size) {
           "no stream");
     auto reader = instance->Interface<SoundReader>(IID_SoundReader);
     reader->ParseHeader(stream.Get(), &instance->Record()->Description);
-    // Only an accepted file leaves a usable block size behind.
     if (auto hook = instance->Interface<ModuleShutdown>(IID_ModuleShutdown)) hook->Shutdown();
   }
   Check(module->CanUnloadNow() == Ok, "objects left alive");
