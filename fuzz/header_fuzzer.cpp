@@ -33,9 +33,9 @@ void ParseOnce(const uint8_t* data, size_t size) {
     auto source = host.MemoryFile(std::vector<uint8_t>(data, data + size));
     host::Ref<FileService> files;
     host::Ref<HostStream> stream;
-    FileFormatSpec spec{};
+    FileFormatSpec formatSpec{};
     Check(host.Callback()->CreateInstance(HostServicesClass, IID_FileService, files.PutVoid()) == Ok &&
-              files->OpenReadStream(source.Get(), &spec, stream.Put()) == Ok &&
+              files->OpenReadStream(source.Get(), &formatSpec, stream.Put()) == Ok &&
               stream->Open(0, 2) == Ok,
           "no stream");
     auto reader = instance->Interface<SoundReader>(IID_SoundReader);

@@ -22,17 +22,17 @@ class FileServiceObject final : public HostObject<FileService> {
   Result ZEL_CALL Reserved(SlotTag<7>*) override { return ErrNotSupported; }
   Result ZEL_CALL Reserved(SlotTag<8>*) override { return ErrNotSupported; }
 
-  Result ZEL_CALL OpenReadStream(Unknown* source, FileFormatSpec* spec,
+  Result ZEL_CALL OpenReadStream(Unknown* source, FileFormatSpec* formatSpec,
                                  HostStream** stream) override {
     return Guarded([&]() -> Result {
       if (stream == nullptr) return ErrInvalidArgument;
       *stream = nullptr;
       FileSource* file = FileSource::From(source);
-      uint32_t code = spec ? static_cast<uint32_t>(spec->FormatCode) : 0;
+      uint32_t code = formatSpec ? static_cast<uint32_t>(formatSpec->FormatCode) : 0;
       if (Result fault = TheHost().Enter("FileService.OpenReadStream", "",
                                          file ? file->Label() : std::string("?"), code))
         return fault;
-      if (file == nullptr || spec == nullptr) return ErrInvalidArgument;
+      if (file == nullptr || formatSpec == nullptr) return ErrInvalidArgument;
       if (file->InMemory())
         *stream = new BlockStream(TheHost(), file->Block(), BlockStream::Rules{});
       else

@@ -12,14 +12,14 @@ class FormatServiceObject final : public HostObject<FormatService> {
  public:
   explicit FormatServiceObject(Host& host) : HostObject(host, "FormatService", IID_FormatService) {}
 
-  Result ZEL_CALL LookupFormat(const char* name, FileFormatSpec* spec) override {
+  Result ZEL_CALL LookupFormat(const char* name, FileFormatSpec* formatSpec) override {
     return Guarded([&]() -> Result {
       if (Result fault = TheHost().Enter("FormatService.LookupFormat", name ? name : "", name))
         return fault;
-      if (name == nullptr || spec == nullptr) return ErrInvalidArgument;
+      if (name == nullptr || formatSpec == nullptr) return ErrInvalidArgument;
       std::optional<uint16_t> code = TheHost().RegistryObject().FormatCode(name);
       if (!code) return ErrNotFound;
-      spec->FormatCode = *code;
+      formatSpec->FormatCode = *code;
       return 0;
     });
   }

@@ -72,7 +72,7 @@ class DictionaryService : public Unknown {
 class FileService : public ReservedSlots<Unknown, 3, 6> {
  public:
   // The streams come back not yet opened.
-  virtual Result ZEL_CALL OpenReadStream(Unknown* source, FileFormatSpec* spec,
+  virtual Result ZEL_CALL OpenReadStream(Unknown* source, FileFormatSpec* formatSpec,
                                          HostStream** stream) = 0;
   virtual Result ZEL_CALL OpenWriteStream(Unknown* target, HostStream** stream) = 0;
 
@@ -82,8 +82,8 @@ class FileService : public ReservedSlots<Unknown, 3, 6> {
 
 class FormatService : public Unknown {
  public:
-  // Fills spec->FormatCode for a registered format name.
-  virtual Result ZEL_CALL LookupFormat(const char* name, FileFormatSpec* spec) = 0;
+  // Fills formatSpec->FormatCode for a registered format name.
+  virtual Result ZEL_CALL LookupFormat(const char* name, FileFormatSpec* formatSpec) = 0;
 
  protected:
   ~FormatService() = default;

@@ -38,10 +38,10 @@ TEST(JournalTest, RecordsHostCallsAsLines) {
   Ref<FileService> files;
   host.Callback()->CreateInstance(HostServicesClass, IID_FileService, files.PutVoid());
   Ref<FileSource> source = host.MemoryFile({1, 2, 3});
-  FileFormatSpec spec{};
-  spec.FormatCode = 1;
+  FileFormatSpec formatSpec{};
+  formatSpec.FormatCode = 1;
   Ref<HostStream> stream;
-  files->OpenReadStream(source.Get(), &spec, stream.Put());
+  files->OpenReadStream(source.Get(), &formatSpec, stream.Put());
   stream->Open(0, 2);
   uint8_t buffer[8];
   uint32_t got;

@@ -20,12 +20,12 @@ class RegistryTest : public HostTest {
     ASSERT_EQ(entry->Put(kTypeText, format, 0, "Format"), 0u);
   }
 
-  Result Lookup(const char* name, FileFormatSpec* spec) {
+  Result Lookup(const char* name, FileFormatSpec* formatSpec) {
     Ref<FormatService> formats;
     EXPECT_EQ(host.Callback()->CreateInstance(HostServicesClass, IID_FormatService,
                                               formats.PutVoid()),
               0u);
-    return formats->LookupFormat(name, spec);
+    return formats->LookupFormat(name, formatSpec);
   }
 };
 
@@ -55,10 +55,10 @@ TEST_F(RegistryTest, ASecondRegistrationReplacesTheEntry) {
 }
 
 TEST_F(RegistryTest, LookupFindsOnlyRegisteredFormats) {
-  FileFormatSpec spec{};
-  spec.FormatCode = 0xBEEF;
-  EXPECT_EQ(Lookup("kTavCfFormat_ZEL", &spec), ErrNotFound);
-  EXPECT_EQ(spec.FormatCode, 0xBEEF);
+  FileFormatSpec formatSpec{};
+  formatSpec.FormatCode = 0xBEEF;
+  EXPECT_EQ(Lookup("kTavCfFormat_ZEL", &formatSpec), ErrNotFound);
+  EXPECT_EQ(formatSpec.FormatCode, 0xBEEF);
 
   RegisterFormat(ZelImporter, "kTavCfFormat_ZEL");
   RegisterFormat(IID_SoundReader, "kTavCfFormat_Other");
@@ -74,9 +74,9 @@ TEST_F(RegistryTest, LookupFindsOnlyRegisteredFormats) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    spec.FormatCode = 0xBEEF;
-    EXPECT_EQ(Lookup(c.name, &spec), c.expected);
-    EXPECT_EQ(spec.FormatCode, c.code);
+    formatSpec.FormatCode = 0xBEEF;
+    EXPECT_EQ(Lookup(c.name, &formatSpec), c.expected);
+    EXPECT_EQ(formatSpec.FormatCode, c.code);
   }
 }
 

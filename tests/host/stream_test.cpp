@@ -46,9 +46,9 @@ class ReadStreamTest : public HostTest, public ::testing::WithParamInterface<boo
     Ref<FileService> files;
     EXPECT_EQ(host.Callback()->CreateInstance(HostServicesClass, IID_FileService, files.PutVoid()),
               0u);
-    FileFormatSpec spec{};
+    FileFormatSpec formatSpec{};
     Ref<HostStream> stream;
-    EXPECT_EQ(files->OpenReadStream(source.Get(), &spec, stream.Put()), 0u);
+    EXPECT_EQ(files->OpenReadStream(source.Get(), &formatSpec, stream.Put()), 0u);
     return stream;
   }
 };
@@ -128,9 +128,9 @@ TEST_F(HostTest, MissingFileFailsAtOpen) {
   Ref<FileSource> source = host.FileAt(TempPath("does_not_exist.bin"));
   Ref<FileService> files;
   host.Callback()->CreateInstance(HostServicesClass, IID_FileService, files.PutVoid());
-  FileFormatSpec spec{};
+  FileFormatSpec formatSpec{};
   Ref<HostStream> stream;
-  ASSERT_EQ(files->OpenReadStream(source.Get(), &spec, stream.Put()), 0u);
+  ASSERT_EQ(files->OpenReadStream(source.Get(), &formatSpec, stream.Put()), 0u);
   EXPECT_EQ(stream->Open(0, 2), ErrFileNotFound);
 }
 

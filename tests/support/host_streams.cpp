@@ -7,9 +7,9 @@ namespace zel::testing {
 host::Ref<HostStream> OpenReadStream(host::Host& host, Unknown* source) {
   host::Ref<FileService> files;
   host::Ref<HostStream> stream;
-  FileFormatSpec spec{};
+  FileFormatSpec formatSpec{};
   if (host.Callback()->CreateInstance(HostServicesClass, IID_FileService, files.PutVoid()) != Ok ||
-      files->OpenReadStream(source, &spec, stream.Put()) != Ok || stream->Open(0, 2) != Ok) {
+      files->OpenReadStream(source, &formatSpec, stream.Put()) != Ok || stream->Open(0, 2) != Ok) {
     ADD_FAILURE() << "the host opened no stream";
     stream.Reset();
   }

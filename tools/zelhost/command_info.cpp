@@ -30,13 +30,13 @@ Result OpenSource(Session& session, const std::string& path, host::Ref<HostStrea
   Result r = callback->CreateInstance(HostServicesClass, IID_FileService, files.PutVoid());
   if (r == Ok) r = callback->CreateInstance(HostServicesClass, IID_FormatService, formats.PutVoid());
   if (r != Ok) return r;
-  FileFormatSpec spec{};
-  spec.One = 1;
-  spec.AllOnes = 0xFFFFFFFF;
-  spec.MaxPositive = 0x7FFFFFFF;
-  if ((r = formats->LookupFormat("kTavCfFormat_ZEL", &spec)) != Ok) return r;
+  FileFormatSpec formatSpec{};
+  formatSpec.One = 1;
+  formatSpec.AllOnes = 0xFFFFFFFF;
+  formatSpec.MaxPositive = 0x7FFFFFFF;
+  if ((r = formats->LookupFormat("kTavCfFormat_ZEL", &formatSpec)) != Ok) return r;
   auto source = session.Host().FileAt(path);
-  if ((r = files->OpenReadStream(source.Get(), &spec, stream->Put())) != Ok) return r;
+  if ((r = files->OpenReadStream(source.Get(), &formatSpec, stream->Put())) != Ok) return r;
   return (*stream)->Open(0, 2);
 }
 
