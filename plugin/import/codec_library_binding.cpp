@@ -33,6 +33,8 @@ Result BindLibrary(HostCallback* callback) {
   if (r == Ok) {
     initRecord.FolderPath.Set(folder);
     if (LibraryStatus(InitLibrary(&handle, &initRecord)) != 0) r = ErrCodecLibrary;
+    // The text is gone once this returns; the record keeps no pointer to it.
+    initRecord.FolderPath.Set(nullptr);
   }
   info->Release();
 

@@ -52,6 +52,8 @@ TEST_F(CodecSearchTest, RefusesWhatTheLibraryDoesNotOffer) {
       {"file not recognised", 1, {CodecEntry{0x77}}, 9, ErrBadFormat, 0},
       {"codec not listed", 2, {CodecEntry{0x10}, CodecEntry{0x11}}, 0, ErrBadFormat, 2},
       {"codec listed as unusable", 1, {CodecEntry{0x77, 0}}, 0, ErrBadFormat, 1},
+      {"first match unusable, a later one usable", 2, {CodecEntry{0x77, 0}, CodecEntry{0x77}}, 0,
+       ErrBadFormat, 1},
       {"listing fails", 3, {CodecEntry{0x10}, CodecEntry{0x77, 1, 1, 1, 1, 4, 3}}, 0,
        ErrCodecLibrary, 2},
       {"zero divisor", 1, {CodecEntry{0x77, 1, 0}}, 0, ErrBadFormat, 1},

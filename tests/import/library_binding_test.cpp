@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,20 @@ TEST_F(LibraryBindingTest, HeaderStepCallsHostAndLibraryInOrder) {
                        "Codec.IdentifyFile", "Codec.GetCodecInfo(24301,0)"}))
       << host.journal.Text();
 
-  const LibraryInitRecord& record = CodecLibrary().initRecord;
+  // The record as the library saw it: the named fields, every other byte clear.
+  LibraryInitRecord record = CodecLibrary().initRecord;
   EXPECT_EQ(uint32_t{record.Size}, 98u);
   EXPECT_EQ(uint32_t{record.Version}, 0x00010006u);
   EXPECT_EQ(uint32_t{record.Flags}, 0x00010000u);
+  EXPECT_NE(record.FolderPath.Get(), nullptr);
+  record.Size = 0;
+  record.Version = 0;
+  record.Flags = 0;
+  record.FolderPath.Set(nullptr);
+  const LibraryInitRecord zero{};
+  EXPECT_EQ(0, std::memcmp(&record, &zero, sizeof zero));
+  // Nothing points at the folder text once the binding is done.
+  EXPECT_EQ(LibraryInitRecordOf().FolderPath.Get(), nullptr);
   // The host names its program; the library is told the folder it lies in.
   const std::string program = ProgramFileName();
   const std::string& folder = CodecLibrary().folder;
@@ -79,9 +90,21 @@ TEST_F(LibraryBindingTest, BindsOncePerModuleAndAgainAfterShutdown) {
   ASSERT_EQ(ParseCanonical(), Ok);
   EXPECT_EQ(Count("InitLibrary"), 1u);
 
-  // The hook of a second instance unbinds for the whole module.
+  // Another instance uses the same binding.
   host::InstanceRef other;
   ASSERT_EQ(module->CreateInstance(ZelImporter, &other), Ok);
+  {
+    auto source = host.MemoryFile(
+        testing::CanonicalFile(testing::RiffBuilder::Format{}, std::vector<uint8_t>(8, 0)));
+    auto stream = testing::OpenReadStream(host, source.Get());
+    auto reader = other->Interface<SoundReader>(IID_SoundReader);
+    ASSERT_TRUE(reader && stream);
+    EXPECT_EQ(reader->ParseHeader(stream.Get(), &other->Record()->Description), Ok);
+    EXPECT_EQ(Count("InitLibrary"), 1u);
+    EXPECT_EQ(Count("IdentifyFile"), 3u);
+  }
+
+  // The hook of the second instance unbinds for the whole module.
   auto hook = other->Interface<ModuleShutdown>(IID_ModuleShutdown);
   ASSERT_TRUE(hook);
   CodecLibrary().calls.clear();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/host/host_results.h"
+#include "plugin/import/sound_reader.h"
 #include "tests/support/module_fixture.h"
 
 namespace zel {
@@ -104,6 +105,15 @@ TEST_P(InterfaceObjectTest, WithoutMemoryNothingIsTaken) {
 
 INSTANTIATE_TEST_SUITE_P(AllSeven, InterfaceObjectTest, ::testing::ValuesIn(kInterfaces),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using SoundReaderCreationTest = testing::ModuleTest;
+
+TEST_F(SoundReaderCreationTest, StartsAtDeliveryPositionZero) {
+  auto* reader = Create<SoundReader>(IID_SoundReader);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(static_cast<SoundReaderObject*>(reader)->DeliveryPosition(), 0u);
+  reader->Release();
+}
 
 using SoundWriterCreationTest = testing::ModuleTest;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "plugin/module/module_interfaces.h"
+#include "tests/support/host_streams.h"
 #include "tests/support/module_fixture.h"
 
 namespace zel {
@@ -15,6 +16,9 @@ using SoundReceptorTest = testing::ModuleTest;
 TEST_F(SoundReceptorTest, AcceptsEveryCallAndWritesNothing) {
   auto* receptor = Create<SoundReceptor>(IID_SoundReceptor);
   ASSERT_NE(receptor, nullptr);
+  auto source = host.MemoryFile({1, 2, 3});
+  auto stream = testing::OpenReadStream(host, source.Get());
+  ASSERT_TRUE(stream);
   host.journal.Start();
 
   EXPECT_EQ(receptor->SetOutputStream(nullptr), Ok);
@@ -25,13 +29,20 @@ TEST_F(SoundReceptorTest, AcceptsEveryCallAndWritesNothing) {
   EXPECT_EQ(receptor->PutBuffer(nullptr, 0), Ok);
 
   const uint32_t rate = 8000, bits = 16;
-  Guid formats[2] = {NullId, NativeFileFormat};
-  Guid decoders[2] = {NullId, ZelDecoder};
+  Guid formats[2] = {IID_SoundReader, NativeFileFormat};
+  Guid decoders[2] = {IID_SoundWriter, ZelDecoder};
   EXPECT_EQ(receptor->NegotiateFormat(1, &rate, 0, 1, &bits, 2, formats, 2, decoders), Ok);
-  EXPECT_TRUE(formats[0].IsNull());
+  EXPECT_EQ(formats[0], IID_SoundReader);
   EXPECT_EQ(formats[1], NativeFileFormat);
-  EXPECT_TRUE(decoders[0].IsNull());
+  EXPECT_EQ(decoders[0], IID_SoundWriter);
   EXPECT_EQ(decoders[1], ZelDecoder);
+
+  // The stream stays the caller's: no reference is taken.
+  stream->AddRef();
+  const uint32_t references = stream->Release();
+  EXPECT_EQ(receptor->SetOutputStream(stream.Get()), Ok);
+  stream->AddRef();
+  EXPECT_EQ(stream->Release(), references);
 
   void* buffer = &buffer;
   uint32_t capacity = 0xC0FFEE;

@@ -4,6 +4,8 @@
 
 #include "plugin/module/codec_library_api.h"
 
+// Every answer carries noise in its high 16 bits: the status is the low 16
+// bits alone.
 namespace zel::testing {
 namespace {
 CodecLibraryDouble state;
@@ -32,13 +34,13 @@ uint32_t ZEL_CALL InitLibrary(uint32_t* handle, zel::LibraryInitRecord* record) 
   if (lib.initStatus != 0) return 0xABCD0000u | lib.initStatus;
   *handle = lib.handle;
   record->CodecCount = lib.codecCount;
-  return 0;
+  return 0x4B1D0000u;
 }
 
 uint32_t ZEL_CALL ExitLibrary(uint32_t* handle) {
   auto& lib = CodecLibrary();
   lib.Log("ExitLibrary(" + std::to_string(*handle) + ")");
-  return lib.exitStatus;
+  return 0x00010000u | lib.exitStatus;
 }
 
 uint32_t ZEL_CALL GetCodecInfo(uint32_t handle, uint16_t index, zel::CodecInfo* info) {
@@ -53,7 +55,7 @@ uint32_t ZEL_CALL GetCodecInfo(uint32_t handle, uint16_t index, zel::CodecInfo* 
   info->BlockFactorA = e.factorA;
   info->BlockFactorB = e.factorB;
   info->BlockFactorC = e.factorC;
-  return 0;
+  return 0x77770000u;
 }
 
 uint32_t ZEL_CALL IdentifyFile(const zel::IdentifyRequest* request, zel::IdentifyResult* result) {
@@ -62,8 +64,6 @@ uint32_t ZEL_CALL IdentifyFile(const zel::IdentifyRequest* request, zel::Identif
   lib.request = *request;
   lib.identifyHandle = request->LibraryHandle;
   std::memcpy(lib.head.data(), request->Head.Get(), zel::kHeadBufferSize);
-  // The status lives in the low 16 bits; the high ones are noise the module
-  // must ignore.
   if (lib.identifyStatus != 0) return 0x12340000u | lib.identifyStatus;
   result->CodecId = lib.identifiedCodec;
   return 0x56780000u;
