@@ -30,11 +30,10 @@ Result SkipFrom(HostStream* stream, uint32_t position, uint32_t skip) {
 
 Result ReadFormatChunk(HostStream* stream, uint32_t size, WaveFormatHeader* format,
                        SoundDescription* description) {
-  uint8_t bytes[kWaveFormatHeaderSize] = {};
+  *format = WaveFormatHeader{};
   const uint32_t n = size < kWaveFormatHeaderSize ? size : kWaveFormatHeaderSize;
-  Result r = ReadExactly(stream, bytes, n);
+  Result r = ReadExactly(stream, format, n);
   if (r != Ok) return r;
-  *format = DecodeWaveFormatHeader(bytes);
   if (size <= kWaveFormatHeaderSize) return Ok;
 
   // The codec's own bytes are kept only when the header announces exactly them.
