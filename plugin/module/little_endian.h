@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
-// Fields of records that other components read byte by byte. They have
-// alignment 1, so a record built from them has exactly the documented offsets,
-// and they are stored little-endian on any machine.
+// Fields of records that the host and the codec library read byte by byte.
+// They have alignment 1, so a record built from them puts every field at the
+// byte offset those readers look for, and they are stored little-endian on any
+// machine.
 namespace zel {
 
 template <typename T>
