@@ -1,6 +1,7 @@
 #include "sound_writer.h"
 
 #include "plugin/module/creation_routines.h"
+#include "plugin/module/host_calls.h"
 #include "plugin/module/identifiers.h"
 
 namespace zel {
@@ -11,18 +12,7 @@ SoundWriterObject::~SoundWriterObject() {
 }
 
 Result ZEL_CALL SoundWriterObject::GetDefaultProperties(Dictionary** properties) {
-  *properties = nullptr;
-  DictionaryService* service = nullptr;
-  Result r = Owner()->Header.Callback->CreateInstance(HostServicesClass, IID_DictionaryService,
-                                                       reinterpret_cast<void**>(&service));
-  if (r != Ok) return r;
-  r = service->NewDictionary(properties);
-  if (r != Ok && *properties != nullptr) {
-    (*properties)->Release();
-    *properties = nullptr;
-  }
-  service->Release();
-  return r;
+  return NewDictionary(Owner(), properties);
 }
 
 // The export protocol is not offered yet: these refuse.
