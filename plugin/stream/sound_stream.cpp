@@ -5,39 +5,72 @@
 namespace zel {
 
 SoundStreamObject::~SoundStreamObject() {
-  if (input_ != nullptr) {
-    if (inputOpen_) input_->Close();
-    input_->Release();
-  }
-  // The decoder ends with the stream, without its End.
-  if (decoder_ != nullptr) decoder_->Release();
-  if (decodeWriter_ != nullptr) decodeWriter_->Release();
-  if (decodeReader_ != nullptr) decodeReader_->Release();
+  if (input_ && inputOpen_) input_->Close();
+  input_.Reset();
+  // The decoder goes without its End: the stream it would finish on is gone.
+  ReleaseDecoder(false);
 }
 
-// Reading the sound is not offered yet: these refuse.
-Result ZEL_CALL SoundStreamObject::Open(uint32_t, uint32_t) { return ErrNotSupported; }
-Result ZEL_CALL SoundStreamObject::Close() { return ErrNotSupported; }
-Result ZEL_CALL SoundStreamObject::Read(void*, uint32_t, uint32_t* read) {
-  if (read != nullptr) *read = 0;
-  return ErrNotSupported;
+Result ZEL_CALL SoundStreamObject::SetHostStream(HostStream* stream) {
+  // Attaching does not open: the caller opens through this object.
+  input_.Replace(stream);
+  inputOpen_ = false;
+  return Ok;
 }
-Result ZEL_CALL SoundStreamObject::ReadRaw(void*, uint32_t, uint32_t*) { return ErrNotSupported; }
-Result ZEL_CALL SoundStreamObject::Write(const void*, uint32_t, uint32_t*) {
-  return ErrNotSupported;
+
+Result ZEL_CALL SoundStreamObject::Open(uint32_t mode, uint32_t access) {
+  if (!input_) return ErrNotReady;
+  if (inputOpen_) return Ok;
+  const Result r = input_->Open(mode, access);
+  if (r == Ok) inputOpen_ = true;
+  return r;
 }
-Result ZEL_CALL SoundStreamObject::Tell(uint32_t*) { return ErrNotSupported; }
-Result ZEL_CALL SoundStreamObject::Seek(uint32_t) { return ErrNotSupported; }
-Result ZEL_CALL SoundStreamObject::GetSize(uint32_t*) { return ErrNotSupported; }
-Result ZEL_CALL SoundStreamObject::Flush() { return ErrNotSupported; }
-Result ZEL_CALL SoundStreamObject::Control(uint32_t, uint32_t) { return ErrNotSupported; }
-Result ZEL_CALL SoundStreamObject::SetHostStream(HostStream*) { return ErrNotSupported; }
-Result ZEL_CALL SoundStreamObject::PrepareDecoder(void*) { return ErrNotSupported; }
-Result ZEL_CALL SoundStreamObject::GetAnchor(Dictionary** anchor) {
-  *anchor = nullptr;
-  return ErrNotSupported;
+
+Result ZEL_CALL SoundStreamObject::Close() {
+  if (!input_) return ErrNotReady;
+  if (!inputOpen_) return Ok;
+  const Result r = input_->Close();
+  inputOpen_ = false;
+  ReleaseDecoder(true);
+  return r;
 }
-Result ZEL_CALL SoundStreamObject::GoToAnchor(Dictionary*) { return ErrNotSupported; }
+
+Result ZEL_CALL SoundStreamObject::ReadRaw(void* buffer, uint32_t count, uint32_t* read) {
+  if (!input_) return ErrNotReady;
+  return input_->Read(buffer, count, read);
+}
+
+Result ZEL_CALL SoundStreamObject::Tell(uint32_t* position) {
+  if (!input_) return ErrNotReady;
+  if (WholeFile()) return input_->Tell(position);
+  uint32_t filePosition = 0;
+  const Result r = input_->Tell(&filePosition);
+  if (r != Ok) return r;
+  *position = filePosition - Owner()->SavedDataPosition;
+  return Ok;
+}
+
+Result ZEL_CALL SoundStreamObject::Seek(uint32_t position) {
+  if (!input_) return ErrNotReady;
+  return input_->Seek(WholeFile() ? position : position + Owner()->SavedDataPosition);
+}
+
+Result ZEL_CALL SoundStreamObject::GetSize(uint32_t* size) {
+  if (!input_) return ErrNotReady;
+  if (WholeFile()) return input_->GetSize(size);
+  *size = Owner()->SavedDataSize;
+  return Ok;
+}
+
+Result ZEL_CALL SoundStreamObject::Flush() {
+  if (!input_) return ErrNotReady;
+  return input_->Flush();
+}
+
+Result ZEL_CALL SoundStreamObject::Control(uint32_t a, uint32_t b) {
+  if (!input_) return ErrNotReady;
+  return input_->Control(a, b);
+}
 
 Result ZEL_CALL SoundStreamObject::GetBufferSize(uint32_t* size) {
   *size = kDecodeBufferSize;

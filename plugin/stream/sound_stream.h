@@ -1,11 +1,16 @@
 #pragma once
 
+#include "plugin/module/counted_ref.h"
 #include "plugin/module/interface_object.h"
 #include "plugin/module/module_interfaces.h"
 
 namespace zel {
 
-// The sound data of the instance's file, read after its header.
+// The sound data of the instance's file, read after its header. Positions
+// count bytes of the data chunk unless the receptor chose the whole file;
+// plain samples come out in the host's form, coded ones through the decoder.
+// What the reader's header step settles (the description, DeliveryFlags,
+// CodecId, CodecBlockSize) is read from the owner at each call.
 class SoundStreamObject final : public InterfaceObject<SoundStreamObject, SoundStream> {
  public:
   static constexpr uint32_t kDecodeBufferSize = 0x10000;
@@ -15,7 +20,7 @@ class SoundStreamObject final : public InterfaceObject<SoundStreamObject, SoundS
 
   Result ZEL_CALL Open(uint32_t mode, uint32_t access) override;
   Result ZEL_CALL Close() override;
-  Result ZEL_CALL Read(void* buffer, uint32_t count, uint32_t* read) override;
+  Result ZEL_CALL Read(void* buffer, uint32_t count, uint32_t* delivered) override;
   Result ZEL_CALL ReadRaw(void* buffer, uint32_t count, uint32_t* read) override;
   Result ZEL_CALL Write(const void* buffer, uint32_t count, uint32_t* written) override;
   Result ZEL_CALL Tell(uint32_t* position) override;
@@ -30,11 +35,32 @@ class SoundStreamObject final : public InterfaceObject<SoundStreamObject, SoundS
   Result ZEL_CALL GetBufferSize(uint32_t* size) override;
 
  private:
-  HostStream* input_ = nullptr;
+  bool WholeFile() const { return (Owner()->DeliveryFlags & DeliverWholeFile) != 0; }
+  bool Decoded() const { return (Owner()->DeliveryFlags & DeliverDecoded) != 0; }
+
+  // sound_stream_read.cpp
+  Result ReadPlain(uint8_t* buffer, uint32_t end, uint32_t* count, uint32_t* total);
+  Result ReadDecoded(uint8_t* buffer, uint32_t end, uint32_t count, uint32_t* total);
+  Result DecodeBlock(uint32_t size, uint8_t* cursor, uint32_t remaining, uint32_t* got);
+
+  // decoder_setup.cpp
+  Result SetUpDecoder(CountedRef<HandleService>* handles,
+                      CountedRef<HandleStreamService>* streams);
+  // Releases the decoder, its properties, both decode streams and the decode
+  // buffer. End is called first when endDecoder is set and the decoder began.
+  void ReleaseDecoder(bool endDecoder);
+  void GiveBackDecodeHandle(HandleService* handles);
+
+  CountedRef<HostStream> input_;
   bool inputOpen_ = false;
-  SoundStreamFilter* decoder_ = nullptr;
-  HostStream* decodeWriter_ = nullptr;
-  HostStream* decodeReader_ = nullptr;
+  CountedRef<SoundStreamFilter> decoder_;
+  bool decoderBegun_ = false;
+  CountedRef<HostStream> decodeWriter_;
+  CountedRef<HostStream> decodeReader_;
+  uint32_t decodeHandle_ = 0;
+  // Given to the decoder's Begin and kept for the decoder's life: the
+  // decoder reads each block's size from this same Dictionary.
+  CountedRef<Dictionary> blockProperties_;
 };
 
 }  // namespace zel

@@ -1,0 +1,78 @@
+#include "plugin/module/host_calls.h"
+#include "plugin/module/identifiers.h"
+#include "sound_stream.h"
+
+namespace zel {
+
+// The decode buffer as two views of one handle: the decoder writes a block
+// through one from position 0, the read copies it out through the other.
+Result ZEL_CALL SoundStreamObject::PrepareDecoder(void*) {
+  // A second header step on the same stream replaces the earlier set-up.
+  ReleaseDecoder(true);
+  if (Owner()->Description.DecoderClassId.IsNull()) return Ok;
+
+  CountedRef<HandleService> handles;
+  CountedRef<HandleStreamService> streams;
+  const Result r = SetUpDecoder(&handles, &streams);
+  if (r != Ok) {
+    // Undone in the reverse order of the set-up; the services go last.
+    decoder_.Reset();
+    decoderBegun_ = false;
+    decodeReader_.Reset();
+    decodeWriter_.Reset();
+    GiveBackDecodeHandle(handles.Get());
+  }
+  return r;
+}
+
+Result SoundStreamObject::SetUpDecoder(CountedRef<HandleService>* handles,
+                                       CountedRef<HandleStreamService>* streams) {
+  uint32_t bufferSize = 0;
+  Result r = GetBufferSize(&bufferSize);
+  if (r != Ok) return r;
+
+  HostCallback* callback = Owner()->Header.Callback;
+  if ((r = callback->QueryInterface(IID_HandleService, handles->PutVoid())) != Ok) return r;
+  decodeHandle_ = (*handles)->AllocHandle(bufferSize);
+  if (decodeHandle_ == 0) return ErrOutOfMemory;
+
+  if ((r = CreateHostService(Owner(), IID_HandleStreamService, streams)) != Ok) return r;
+  if ((r = (*streams)->OpenHandleStream(decodeHandle_, 0, 0, 1, 0, decodeWriter_.Put())) != Ok)
+    return r;
+  if ((r = decodeWriter_->Open(2, 2)) != Ok) return r;
+  if ((r = (*streams)->OpenHandleStream(decodeHandle_, 1, 1, 0, 0, decodeReader_.Put())) != Ok)
+    return r;
+  if ((r = decodeReader_->Open(0, 2)) != Ok) return r;
+
+  r = callback->CreateInstance(Owner()->Description.DecoderClassId, IID_SoundStreamFilter,
+                               decoder_.PutVoid());
+  decoderBegun_ = false;
+  return r;
+}
+
+void SoundStreamObject::ReleaseDecoder(bool endDecoder) {
+  if (decoder_ && decoderBegun_ && endDecoder) decoder_->End(input_.Get(), decodeWriter_.Get());
+  decoder_.Reset();
+  decoderBegun_ = false;
+  blockProperties_.Reset();
+  decodeWriter_.Reset();
+  decodeReader_.Reset();
+  GiveBackDecodeHandle(nullptr);
+}
+
+// The handle goes back once, after both streams on it are gone. Without a
+// service (none given, and none to be had) it is kept for a later try.
+void SoundStreamObject::GiveBackDecodeHandle(HandleService* handles) {
+  if (decodeHandle_ == 0) return;
+  CountedRef<HandleService> asked;
+  if (handles == nullptr) {
+    if (Owner()->Header.Callback->QueryInterface(IID_HandleService, asked.PutVoid()) != Ok ||
+        !asked)
+      return;
+    handles = asked.Get();
+  }
+  handles->FreeHandle(decodeHandle_);
+  decodeHandle_ = 0;
+}
+
+}  // namespace zel

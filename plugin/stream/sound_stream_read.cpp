@@ -1,0 +1,128 @@
+#include "byte_swap_stream.h"
+#include "plugin/module/host_calls.h"
+#include "sample_conversion.h"
+#include "sound_stream.h"
+
+namespace zel {
+namespace {
+
+// A decoded read stops once no more than a tenth of the request is missing,
+// rather than running on with ever smaller blocks.
+constexpr uint32_t kEnoughDivisor = 10;
+
+bool DecoderGoesOn(Result r) { return r == Ok || r == ErrFilterNonFatal || r == ErrOutOfMemory; }
+
+}  // namespace
+
+Result ZEL_CALL SoundStreamObject::Read(void* buffer, uint32_t count, uint32_t* delivered) {
+  if (delivered != nullptr) *delivered = 0;
+  if (!input_) return ErrNotReady;
+  const bool decoded = Decoded();
+  if (decoded && !decoder_) return ErrNotReady;
+
+  uint32_t end = 0;
+  Result r = GetSize(&end);
+  if (r != Ok) return r;
+
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  uint32_t total = 0;
+  r = decoded ? ReadDecoded(bytes, end, count, &total) : ReadPlain(bytes, end, &count, &total);
+  if (r != Ok) return r;
+
+  if (delivered != nullptr) *delivered = total;
+  if (!WholeFile() && !decoded && Owner()->Description.BitsPerSample == 8)
+    FlipSampleSign(bytes, total);
+  if (total == 0 && count > 0) return ErrEndOfData;
+  uint32_t position = 0;
+  if ((r = Tell(&position)) != Ok) return r;
+  return position >= end ? ErrEndOfData : Ok;
+}
+
+// The file's bytes from the current position, up to the end of the data;
+// *count comes back as the count that was asked of the file.
+Result SoundStreamObject::ReadPlain(uint8_t* buffer, uint32_t end, uint32_t* count,
+                                    uint32_t* total) {
+  uint32_t position = 0;
+  Result r = Tell(&position);
+  if (r != Ok) return r;
+  if (position > end) return ErrEndOfData;
+  if (*count > end - position) *count = end - position;
+
+  if (WholeFile() || Owner()->Description.BitsPerSample == 8) {
+    r = input_->Read(buffer, *count, total);
+  } else {
+    // An odd count leaves its last byte unread: samples are whole.
+    r = ByteSwapStream(input_.Get()).ReadSamples(buffer, *count / 2, total);
+  }
+  if (*total > *count) *total = *count;
+  if (r == ErrEndOfData) return Ok;
+  if (r != Ok) *total = 0;
+  return r;
+}
+
+// Block by block through the decoder: each block asks the file for what the
+// rest of the request can hold once decoded, and the next block starts where
+// the decoder stopped reading.
+Result SoundStreamObject::ReadDecoded(uint8_t* buffer, uint32_t end, uint32_t count,
+                                      uint32_t* total) {
+  if (!blockProperties_) {
+    const Result r = NewDictionary(Owner(), blockProperties_.Put());
+    if (r != Ok) return r;
+  }
+  const uint32_t blockDivisor = Owner()->CodecBlockSize != 0 ? Owner()->CodecBlockSize : 1;
+  uint32_t remaining = count;
+  uint8_t* cursor = buffer;
+  bool done = false;
+  while (!done && remaining > 0) {
+    uint32_t size = remaining / blockDivisor;
+    uint32_t position = 0;
+    Result r = Tell(&position);
+    if (r != Ok) return r;
+    if (position >= end) break;
+    if (size > end - position) {
+      size = end - position;
+      done = true;
+    }
+    uint32_t got = 0;
+    if ((r = DecodeBlock(size, cursor, remaining, &got)) != Ok) return r;
+    remaining -= got;
+    *total += got;
+    cursor += got;
+    if (got == 0 || remaining <= count / kEnoughDivisor) done = true;
+  }
+  return Ok;
+}
+
+Result SoundStreamObject::DecodeBlock(uint32_t size, uint8_t* cursor, uint32_t remaining,
+                                      uint32_t* got) {
+  Result r;
+  if ((r = decodeWriter_->Seek(0)) != Ok) return r;
+  if ((r = decodeReader_->Seek(0)) != Ok) return r;
+  if (size == 0) return Ok;
+
+  const InstanceRecord* owner = Owner();
+  const uint32_t channels = owner->Description.Channels;
+  const uint32_t codecId = owner->CodecId;
+  Dictionary* properties = blockProperties_.Get();
+  if ((r = properties->Put(kTypeInt32, &size, 4, "SoundStreamFilter_iSize")) != Ok) return r;
+  if ((r = properties->Put(kTypeInt32, &channels, 4, "SoundStreamFilter_iNumChannels")) != Ok)
+    return r;
+  if ((r = properties->Put(kTypeInt32, &codecId, 4, "ZelCodecClassID")) != Ok) return r;
+  if (!decoderBegun_) {
+    if ((r = decoder_->Begin(input_.Get(), decodeWriter_.Get(), properties)) != Ok) return r;
+    decoderBegun_ = true;
+  }
+  r = decoder_->Process(input_.Get(), decodeWriter_.Get());
+  if (!DecoderGoesOn(r)) return r;
+
+  // What the decoder wrote is what the writer's position says; beyond the
+  // request it is dropped.
+  uint32_t produced = 0;
+  if ((r = decodeWriter_->Tell(&produced)) != Ok) return r;
+  if (produced > remaining) produced = remaining;
+  if ((r = decodeReader_->Read(cursor, produced, got)) != Ok) return r;
+  if (*got > produced) *got = produced;
+  return Ok;
+}
+
+}  // namespace zel
