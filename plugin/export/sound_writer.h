@@ -1,18 +1,21 @@
 #pragma once
 
+#include "plugin/module/counted_ref.h"
 #include "plugin/module/interface_object.h"
 #include "plugin/module/module_interfaces.h"
 
 namespace zel {
 
-// The export side: has a reader push its sound into the class's own receptor.
+// The export side: has a reader push its sound into the class's own
+// receptor, which keeps nothing, so a write goes through every step against
+// the host and stores no sound.
 class SoundWriterObject final : public InterfaceObject<SoundWriterObject, SoundWriter> {
  public:
   explicit SoundWriterObject(InstanceRecord* owner) : InterfaceObject(owner) {}
   ~SoundWriterObject();
 
   // The writer starts with fresh properties; without them it is not made.
-  Result Construct() { return GetDefaultProperties(&properties_); }
+  Result Construct() { return GetDefaultProperties(properties_.Put()); }
 
   Result ZEL_CALL CountReceptorKinds(uint32_t* count) override;
   Result ZEL_CALL GetReceptorKind(uint32_t index, Guid* kind) override;
@@ -26,8 +29,8 @@ class SoundWriterObject final : public InterfaceObject<SoundWriterObject, SoundW
   Result ZEL_CALL WriteToStream(HostStream* stream) override;
 
  private:
-  SoundReader* source_ = nullptr;
-  Dictionary* properties_ = nullptr;
+  CountedRef<SoundReader> source_;
+  CountedRef<Dictionary> properties_;
 };
 
 }  // namespace zel

@@ -2,41 +2,98 @@
 
 #include "header_parser.h"
 #include "plugin/module/creation_routines.h"
+#include "plugin/module/host_calls.h"
+#include "plugin/module/identifiers.h"
 
 namespace zel {
+namespace {
 
+constexpr Guid kReceptorKinds[] = {IID_SoundReceptor, IID_SoundStreamReceptor};
+constexpr uint32_t kReceptorKindCount = sizeof kReceptorKinds / sizeof kReceptorKinds[0];
+
+}  // namespace
+
+// Source first: it is what the stream reads from.
 SoundReaderObject::~SoundReaderObject() {
-  if (source_ != nullptr) source_->Release();
-  if (stream_ != nullptr) stream_->Release();
+  source_.Reset();
+  stream_.Reset();
 }
 
-// Delivery is not offered yet: every operation but the header step refuses.
-Result ZEL_CALL SoundReaderObject::CountReceptorKinds(uint32_t*) { return ErrNotSupported; }
-Result ZEL_CALL SoundReaderObject::GetReceptorKind(uint32_t, Guid*) { return ErrNotSupported; }
-Result ZEL_CALL SoundReaderObject::SetSource(Unknown*) { return ErrNotSupported; }
-Result ZEL_CALL SoundReaderObject::SetProperties(Dictionary*) { return ErrNotSupported; }
-Result ZEL_CALL SoundReaderObject::GetProperties(Dictionary**) { return ErrNotSupported; }
-Result ZEL_CALL SoundReaderObject::GetDefaultProperties(Dictionary**) { return ErrNotSupported; }
-Result ZEL_CALL SoundReaderObject::UnsupportedLookup(uint32_t, uint32_t*) {
+Result ZEL_CALL SoundReaderObject::CountReceptorKinds(uint32_t* count) {
+  *count = kReceptorKindCount;
+  return Ok;
+}
+
+Result ZEL_CALL SoundReaderObject::GetReceptorKind(uint32_t index, Guid* kind) {
+  if (index >= kReceptorKindCount) return ErrNotSupported;
+  *kind = kReceptorKinds[index];
+  return Ok;
+}
+
+// A new source starts over: the next Push opens it and delivers from the start.
+Result ZEL_CALL SoundReaderObject::SetSource(Unknown* source) {
+  source_.Replace(source);
+  stream_.Reset();
+  headerDone_ = false;
+  deliveryPosition_ = 0;
+  return Ok;
+}
+
+// The reader keeps no properties: it hands out fresh ones and ignores any.
+Result ZEL_CALL SoundReaderObject::SetProperties(Dictionary*) { return Ok; }
+
+Result ZEL_CALL SoundReaderObject::GetProperties(Dictionary** properties) {
+  return GetDefaultProperties(properties);
+}
+
+Result ZEL_CALL SoundReaderObject::GetDefaultProperties(Dictionary** properties) {
+  return NewDictionary(Owner(), properties);
+}
+
+Result ZEL_CALL SoundReaderObject::UnsupportedLookup(uint32_t, uint32_t* out) {
+  if (out != nullptr) *out = 0;
   return ErrNotSupported;
 }
-Result ZEL_CALL SoundReaderObject::IgnoredPair(uint32_t, uint32_t) { return ErrNotSupported; }
-Result ZEL_CALL SoundReaderObject::UnsupportedGet(uint32_t*) { return ErrNotSupported; }
-Result ZEL_CALL SoundReaderObject::UnsupportedGetFlagged(uint32_t, uint8_t*, uint32_t*) {
+
+Result ZEL_CALL SoundReaderObject::IgnoredPair(uint32_t, uint32_t) { return StatusIgnored; }
+
+Result ZEL_CALL SoundReaderObject::UnsupportedGet(uint32_t* out) {
+  if (out != nullptr) *out = 0;
   return ErrNotSupported;
 }
+
+Result ZEL_CALL SoundReaderObject::UnsupportedGetFlagged(uint32_t, uint8_t* flag, uint32_t* out) {
+  if (flag != nullptr) *flag = 0;
+  if (out != nullptr) *out = 0;
+  return ErrNotSupported;
+}
+
 Result ZEL_CALL SoundReaderObject::UnsupportedSet(uint32_t) { return ErrNotSupported; }
-Result ZEL_CALL SoundReaderObject::Push(Unknown*, const Guid&) { return ErrNotSupported; }
-Result ZEL_CALL SoundReaderObject::OpenSource(Unknown*, SoundStream**, HostStream**) {
-  return ErrNotSupported;
-}
-Result ZEL_CALL SoundReaderObject::ReadBlock(SoundStream*, SoundReceptor*, uint32_t, uint32_t*) {
-  return ErrNotSupported;
-}
 
 Result ZEL_CALL SoundReaderObject::ParseHeader(HostStream* stream,
                                                SoundDescription* description) {
   return zel::ParseHeader(Owner(), stream, description);
+}
+
+// The file through the host's file service, under the format's registered
+// name, attached to the instance's own sound stream.
+Result ZEL_CALL SoundReaderObject::OpenSource(Unknown* source, SoundStream** stream,
+                                              HostStream** hostStream) {
+  CountedRef<FileService> files;
+  CountedRef<FormatService> formats;
+  Result r = CreateHostService(Owner(), IID_FileService, &files);
+  if (r != Ok) return r;
+  if ((r = CreateHostService(Owner(), IID_FormatService, &formats)) != Ok) return r;
+
+  FileFormatSpec formatSpec{};
+  formatSpec.One = 1;
+  formatSpec.AllOnes = 0xFFFFFFFF;
+  formatSpec.MaxPositive = 0x7FFFFFFF;
+  if ((r = formats->LookupFormat("kTavCfFormat_ZEL", &formatSpec)) != Ok) return r;
+  if ((r = files->OpenReadStream(source, &formatSpec, hostStream)) != Ok) return r;
+  if ((r = QueryInterface(IID_SoundStream, reinterpret_cast<void**>(stream))) != Ok) return r;
+  (*stream)->SetHostStream(*hostStream);
+  return Ok;
 }
 
 Result CreateSoundReader(InstanceRecord* instance, void** object) {

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "plugin/module/counted_ref.h"
 #include "plugin/module/interface_object.h"
 #include "plugin/module/module_interfaces.h"
 
 namespace zel {
 
-// Imports a ZEL file: attaches a source, parses its header and delivers the
-// sound to a receptor.
+// Imports a ZEL file: attaches a source, parses its header, agrees the form
+// of delivery with a receptor and delivers the sound to it, block by block
+// or as the instance's SoundStream.
 class SoundReaderObject final : public InterfaceObject<SoundReaderObject, SoundReader> {
  public:
   explicit SoundReaderObject(InstanceRecord* owner) : InterfaceObject(owner) {}
@@ -33,8 +35,15 @@ class SoundReaderObject final : public InterfaceObject<SoundReaderObject, SoundR
   uint32_t DeliveryPosition() const { return deliveryPosition_; }
 
  private:
-  Unknown* source_ = nullptr;
-  SoundStream* stream_ = nullptr;
+  // sound_reader_push.cpp
+  Result HeaderStep(DescribedReceptor* receptor);
+  Result Negotiate(DescribedReceptor* receptor);
+  Result DeliverBlock(SoundReceptor* receptor);
+  void EndDelivery();
+
+  CountedRef<Unknown> source_;
+  CountedRef<SoundStream> stream_;
+  bool headerDone_ = false;
   uint32_t deliveryPosition_ = 0;
 };
 

@@ -1,0 +1,117 @@
+#include "plugin/module/identifiers.h"
+#include "sound_reader.h"
+
+namespace zel {
+
+Result ZEL_CALL SoundReaderObject::Push(Unknown* receptor, const Guid& kind) {
+  // Every receptor kind learns the sound and chooses its delivery.
+  auto* described = reinterpret_cast<DescribedReceptor*>(receptor);
+  if (!headerDone_) {
+    const Result r = HeaderStep(described);
+    if (r != Ok) return r;
+  }
+  if (kind == IID_SoundReceptor) return DeliverBlock(reinterpret_cast<SoundReceptor*>(receptor));
+  if (kind == IID_SoundStreamReceptor) {
+    stream_->Seek(0);
+    return reinterpret_cast<SoundStreamReceptor*>(receptor)->SetStream(stream_.Get());
+  }
+  return ErrNotSupported;
+}
+
+// Opens the source, parses its header, negotiates and describes the sound,
+// and prepares the decoder when the receptor chose one.
+Result SoundReaderObject::HeaderStep(DescribedReceptor* receptor) {
+  InstanceRecord* owner = Owner();
+  owner->DeliveryFlags = 0;
+  // A stream left by a header step that failed has no file stream at hand
+  // any more: the source is opened again.
+  stream_.Reset();
+  CountedRef<HostStream> file;
+  Result r = OpenSource(source_.Get(), stream_.Put(), file.Put());
+  if (r != Ok) return r;
+  if ((r = stream_->Open(0, 2)) != Ok) return r;
+  if ((r = ParseHeader(file.Get(), &owner->Description)) != Ok) return r;
+  owner->SavedDataPosition = owner->Description.DataPosition;
+  owner->SavedDataSize = owner->Description.DataSize;
+  if ((r = Negotiate(receptor)) != Ok) return r;
+  if ((r = receptor->SetDescription(&owner->Description)) != Ok) return r;
+  headerDone_ = true;
+  file.Reset();  // the sound stream holds its own
+  return stream_->PrepareDecoder(this);
+}
+
+// The receptor answers by overwriting the first entry of each list: the
+// whole file instead of plain data, the decoder instead of none.
+Result SoundReaderObject::Negotiate(DescribedReceptor* receptor) {
+  InstanceRecord* owner = Owner();
+  SoundDescription& d = owner->Description;
+  const uint32_t rate = d.SampleRate;
+  const uint32_t bits = d.BitsPerSample;
+  Guid formats[2] = {NullId, NativeFileFormat};
+  Guid decoders[2] = {NullId, d.DecoderClassId};
+  const Result r = receptor->NegotiateFormat(1, &rate, 0, 1, &bits, 2, formats, 2, decoders);
+  if (r != Ok) return r;
+
+  d.DataFormatId = formats[0];
+  d.DecoderClassId = decoders[0];
+  if (!formats[0].IsNull()) owner->DeliveryFlags |= DeliverWholeFile;
+  if (!decoders[0].IsNull()) owner->DeliveryFlags |= DeliverDecoded;
+  if ((owner->DeliveryFlags & DeliverWholeFile) == 0) {
+    const uint32_t base = owner->SavedDataPosition;
+    d.DataPosition = d.DataPosition - base;
+    d.StartPosition = d.StartPosition - base;
+    d.EndPosition = d.EndPosition - base;
+  }
+  return Ok;
+}
+
+// One block per Push; the last one ends the delivery and the next Push
+// starts over from the header.
+Result SoundReaderObject::DeliverBlock(SoundReceptor* receptor) {
+  uint32_t sizeHint = 0;
+  Result r = stream_->GetSize(&sizeHint);
+  if (r != Ok) return r;
+  r = ReadBlock(stream_.Get(), receptor, sizeHint, &deliveryPosition_);
+  if (r == ErrEndOfData) {
+    EndDelivery();
+    return Ok;
+  }
+  return r == Ok ? ErrMoreData : r;
+}
+
+void SoundReaderObject::EndDelivery() {
+  stream_->Close();
+  stream_.Reset();
+  headerDone_ = false;
+  deliveryPosition_ = 0;
+}
+
+// Only the stream's end of data ends a delivery: a short block does not, and
+// a failing read is reported, not taken for the end. The next block starts
+// where this one left the stream, which for decoded sound is where the
+// decoder stopped reading, not the count of decoded bytes.
+Result ZEL_CALL SoundReaderObject::ReadBlock(SoundStream* stream, SoundReceptor* receptor,
+                                             uint32_t sizeHint, uint32_t* position) {
+  // A receptor that lends nothing gets nothing read into unset memory.
+  void* buffer = nullptr;
+  uint32_t capacity = 0;
+  Result r = receptor->GetBuffer(sizeHint, &buffer, &capacity);
+  if (r != Ok) return r;
+
+  uint32_t count = 0;
+  r = stream->Seek(*position);
+  if (r == Ok) {
+    r = stream->Read(buffer, capacity, &count);
+    if (count > capacity) count = capacity;
+  }
+  if (r == Ok || r == ErrEndOfData) {
+    const Result told = stream->Tell(position);
+    if (told != Ok) r = told;
+  }
+  // The buffer goes back in every case, with what it holds.
+  const Result put = receptor->PutBuffer(buffer, count);
+  if (r != Ok && r != ErrEndOfData) return r;
+  return put != Ok ? put : r;
+}
+
+}  // namespace zel
