@@ -1,6 +1,6 @@
 #include "platform/codec/decoder.h"
 
-#include <algorithm>
+#include <array>
 
 #include "platform/codec/g711.h"
 #include "platform/codec/pcm.h"
@@ -8,10 +8,20 @@
 namespace zel::codec {
 namespace {
 
-template <int16_t (*Expand)(uint8_t)>
-size_t DecodeEachByte(const uint8_t* input, size_t n, int16_t* samples) {
-  for (size_t i = 0; i < n; ++i) samples[i] = Expand(input[i]);
-  return n;
+using CodeTable = std::array<int16_t, 256>;
+
+CodeTable TableOf(int16_t (*expand)(uint8_t)) {
+  CodeTable table{};
+  for (unsigned code = 0; code < table.size(); ++code) table[code] = expand(static_cast<uint8_t>(code));
+  return table;
+}
+
+// Each code of an 8-bit codec is expanded once, on first use.
+const CodeTable& TableFor(CodecKind kind) {
+  static const CodeTable pcm8 = TableOf(DecodePcm8);
+  static const CodeTable aLaw = TableOf(DecodeALaw);
+  static const CodeTable muLaw = TableOf(DecodeMuLaw);
+  return kind == CodecKind::Pcm8 ? pcm8 : kind == CodecKind::ALaw ? aLaw : muLaw;
 }
 
 }  // namespace
@@ -24,48 +34,63 @@ size_t Decoder::MaxSamples(size_t n) const {
   }
 }
 
-size_t Decoder::Decode(const uint8_t* input, size_t n, int16_t* samples) {
+// One loop per codec, with the sample store inlined into it: the decoder's
+// cost is the codec's arithmetic, not a call per sample.
+template <class Emit>
+size_t Decoder::Run(const uint8_t* input, size_t n, Emit emit) {
   switch (kind_) {
-    case CodecKind::Pcm8: return DecodeEachByte<DecodePcm8>(input, n, samples);
-    case CodecKind::ALaw: return DecodeEachByte<DecodeALaw>(input, n, samples);
-    case CodecKind::MuLaw: return DecodeEachByte<DecodeMuLaw>(input, n, samples);
+    case CodecKind::Pcm8:
+    case CodecKind::ALaw:
+    case CodecKind::MuLaw: {
+      const CodeTable& table = TableFor(kind_);
+      for (size_t i = 0; i < n; ++i) emit(table[input[i]]);
+      return n;
+    }
     case CodecKind::Pcm16: {
-      size_t count = 0;
-      for (size_t i = 0; i < n; ++i) {
-        if (lowByte_ < 0) {
-          lowByte_ = input[i];
-        } else {
-          samples[count++] = static_cast<int16_t>(lowByte_ | (input[i] << 8));
-          lowByte_ = -1;
-        }
+      size_t i = 0, count = 0;
+      if (n > 0 && lowByte_ >= 0) {
+        emit(static_cast<int16_t>(lowByte_ | (input[0] << 8)));
+        lowByte_ = -1;
+        i = count = 1;
       }
+      for (; i + 1 < n; i += 2, ++count) emit(LoadLittleEndian16(input + i));
+      if (i < n) lowByte_ = input[i];
       return count;
     }
-    case CodecKind::ZelSpeech:
+    case CodecKind::ZelSpeech: {
+      // A local copy of the state stays in registers; the output stores
+      // could otherwise alias the member.
+      ImaState state = ima_;
       // The earlier sample sits in the high nibble.
       for (size_t i = 0; i < n; ++i) {
-        samples[2 * i] = ImaDecode(ima_, input[i] >> 4);
-        samples[2 * i + 1] = ImaDecode(ima_, input[i] & 0x0Fu);
+        emit(ImaDecode(state, input[i] >> 4));
+        emit(ImaDecode(state, input[i] & 0x0Fu));
       }
+      ima_ = state;
       return 2 * n;
+    }
   }
   return 0;
 }
 
+size_t Decoder::Decode(const uint8_t* input, size_t n, int16_t* samples) {
+  return Run(input, n, [&samples](int16_t sample) { *samples++ = sample; });
+}
+
 size_t Decoder::DecodeBytes(const uint8_t* input, size_t n, uint8_t* output, ByteOrder order) {
-  constexpr size_t kChunkBytes = 1024;
-  int16_t samples[2 * kChunkBytes];
-  size_t written = 0;
-  for (size_t offset = 0; offset < n; offset += kChunkBytes) {
-    const size_t count = Decode(input + offset, std::min(kChunkBytes, n - offset), samples);
-    for (size_t i = 0; i < count; ++i, written += 2) {
-      if (order == ByteOrder::BigEndian)
-        StoreBigEndian16(samples[i], output + written);
-      else
-        StoreLittleEndian16(samples[i], output + written);
-    }
+  uint8_t* at = output;
+  if (order == ByteOrder::BigEndian) {
+    Run(input, n, [&at](int16_t sample) {
+      StoreBigEndian16(sample, at);
+      at += 2;
+    });
+  } else {
+    Run(input, n, [&at](int16_t sample) {
+      StoreLittleEndian16(sample, at);
+      at += 2;
+    });
   }
-  return written;
+  return static_cast<size_t>(at - output);
 }
 
 void Decoder::Reset() {

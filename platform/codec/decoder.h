@@ -33,6 +33,10 @@ class Decoder {
   void Reset();
 
  private:
+  // Decodes n bytes, handing each sample to emit in turn; returns the count.
+  template <class Emit>
+  size_t Run(const uint8_t* input, size_t n, Emit emit);
+
   CodecKind kind_;
   ImaState ima_;
   int lowByte_ = -1;  // the first byte of a 16-bit sample split across calls
