@@ -57,6 +57,12 @@ const CatalogueEntry* FindById(uint32_t codecId) {
   return nullptr;
 }
 
+const CatalogueEntry* FindLayout(uint32_t codecId, uint32_t channels) {
+  for (const CatalogueEntry& entry : kEntries)
+    if (entry.codecId == codecId && entry.channels == channels) return &entry;
+  return nullptr;
+}
+
 const CatalogueEntry* FindByName(std::string_view name, uint16_t channels) {
   for (const CatalogueEntry& entry : kEntries)
     if (entry.name == name && entry.channels == channels) return &entry;

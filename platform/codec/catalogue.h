@@ -55,6 +55,8 @@ std::span<const CatalogueEntry> Catalogue();
 const CatalogueEntry* FindByFormat(uint16_t formatTag, uint16_t channels, uint16_t bitsPerSample);
 // The first entry with this codec identifier, or null.
 const CatalogueEntry* FindById(uint32_t codecId);
+// The layout of a codec for a channel count, or null when it has none.
+const CatalogueEntry* FindLayout(uint32_t codecId, uint32_t channels);
 // The entry for a codec name and channel count, or null.
 const CatalogueEntry* FindByName(std::string_view name, uint16_t channels);
 
