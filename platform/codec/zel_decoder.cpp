@@ -144,6 +144,7 @@ class ZelDecoderFilter final : public SoundStreamFilter {
 
   uint32_t references_ = 1;
   Dictionary* properties_ = nullptr;
+  // The codec of the blocks, chosen by Begin; Process refuses before.
   const CatalogueEntry* codec_ = nullptr;
   Decoder decoder_{CodecKind::Pcm16};
   uint32_t inputChunk_ = 0;
