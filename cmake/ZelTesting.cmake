@@ -1,4 +1,5 @@
-# GoogleTest for the tests, and zel_add_test.
+# GoogleTest for the tests, and zel_add_test; included only when BUILD_TESTING
+# is on.
 #
 # Native builds use the installed GoogleTest (find_package). Cross builds
 # compile it from the sources Debian's googletest package installs, with the
@@ -9,7 +10,8 @@ if(CMAKE_CROSSCOMPILING)
       "GoogleTest sources (with googlemock) built for cross builds")
   if(NOT EXISTS ${ZEL_GOOGLETEST_SOURCE_DIR}/googlemock/CMakeLists.txt)
     message(FATAL_ERROR "No GoogleTest sources in ${ZEL_GOOGLETEST_SOURCE_DIR} "
-                        "(apt-get install googletest, or set ZEL_GOOGLETEST_SOURCE_DIR)")
+                        "(apt-get install googletest, or set ZEL_GOOGLETEST_SOURCE_DIR); "
+                        "configure with -DBUILD_TESTING=OFF to build without the tests")
   endif()
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -25,7 +27,11 @@ if(CMAKE_CROSSCOMPILING)
     endif()
   endforeach()
 else()
-  find_package(GTest REQUIRED)
+  find_package(GTest)
+  if(NOT GTest_FOUND)
+    message(FATAL_ERROR "GoogleTest is needed for the tests (apt-get install libgtest-dev "
+                        "libgmock-dev); configure with -DBUILD_TESTING=OFF to build without them")
+  endif()
 endif()
 include(GoogleTest)
 
