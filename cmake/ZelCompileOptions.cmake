@@ -1,9 +1,26 @@
 # Compile and link options of our own code.
 #
-# Warnings are errors in every flavour: GCC natively and the MinGW-w64 GCC of
-# the win32 flavour take the same flags. GoogleTest, when the win32 flavour
-# builds it from source, is built without them (see ZelTesting.cmake).
-add_compile_options(-Wall -Wextra -Werror)
+# GCC natively, clang and the MinGW-w64 GCC of the win32 flavour take the same
+# flags. GoogleTest, when the win32 flavour builds it from source, is built
+# without them (see ZelTesting.cmake).
+#
+# Warnings are errors where we control the compiler: every preset, and so the
+# test command and CI, turns ZEL_WARNINGS_AS_ERRORS on. A plain build leaves it
+# off, because a compiler we have not met may warn where ours do not, and
+# some GCC releases warn falsely (GCC 12's -Wrestrict inside std::string at
+# -O3); that must not stop someone building the module.
+option(ZEL_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+add_compile_options(-Wall -Wextra)
+if(ZEL_WARNINGS_AS_ERRORS)
+  add_compile_options(-Werror)
+  # GCC 12 reports -Wrestrict falsely inside libstdc++'s string code when it
+  # inlines some concatenations at -O3; that one stays a warning, so an
+  # optimised build with warnings as errors still builds.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options(-Wno-error=restrict)
+  endif()
+endif()
 
 if(ZEL_SANITIZE)
   if(WIN32)

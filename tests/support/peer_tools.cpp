@@ -35,6 +35,13 @@ std::optional<std::string> ToolOutput(const std::string& command) {
 #endif
 }
 
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+// Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) when a
+// one-character literal is put in front of a temporary string.
+std::string Quoted(const std::filesystem::path& path) {
+  std::string quoted(1, '\'');
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
+}
 
 }  // namespace zel::testing
