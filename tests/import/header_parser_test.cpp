@@ -23,6 +23,15 @@ std::vector<uint8_t> Zeros(size_t n) { return std::vector<uint8_t>(n, 0); }
 
 class HeaderParserTest : public testing::ImportTest {
  protected:
+  // A walk that goes round in circles meets a failing read instead of hanging
+  // the test; no file here needs a thousand reads.
+  static constexpr Result kWalkedInCircles = 0x80045555;
+  Result ParseWithoutCircles(const std::vector<uint8_t>& file, bool journal = false) {
+    host.faults.Clear();
+    host.faults.FailNth("HostStream.Read", 1000, kWalkedInCircles);
+    return Parse(file, journal);
+  }
+
   std::vector<uint8_t> CodecBytes() const {
     const auto& d = Record()->Description;
     return {d.CodecFormatBytes, d.CodecFormatBytes + sizeof d.CodecFormatBytes};
@@ -48,6 +57,8 @@ TEST_F(HeaderParserTest, WalksAChunkLayoutToTheDataAndTheCodecBytes) {
        RiffBuilder().Riff().Fmt(f, 20, 2, {0xC1, 0xC2}).Data(Zeros(100)).Bytes(), 48, {0xC1, 0xC2}},
       {"20-byte fmt with cbSize 0",
        RiffBuilder().Riff().Fmt(f, 20, 0, {0xC1, 0xC2}).Data(Zeros(100)).Bytes(), 48, {}},
+      {"20-byte fmt with cbSize 4, more than the chunk holds",
+       RiffBuilder().Riff().Fmt(f, 20, 4, {0xC1, 0xC2}).Data(Zeros(100)).Bytes(), 48, {}},
       {"18+256 fmt with cbSize 256",
        RiffBuilder().Riff().Fmt(f, 18 + 256, 256, Counting(256)).Data(Zeros(100)).Bytes(), 302,
        Counting(256)},
@@ -96,6 +107,10 @@ TEST_F(HeaderParserTest, FilesItCannotWalkEndWithEndOfData) {
        RiffBuilder().Riff().Fmt(f, 18 + 40, 40, Counting(20)).Bytes()},
       {"chunk carrying the position past 4 GiB",
        RiffBuilder().Riff().Chunk("LIST", 0xFFFFFFF0, 0).Fmt(f).Data(Zeros(4)).Bytes()},
+      {"chunk whose size wraps the position back to its own header",
+       RiffBuilder().Riff().Chunk("LIST", 0xFFFFFFF8, 0).Fmt(f).Data(Zeros(4)).Bytes()},
+      {"fmt whose skipped bytes wrap the position back to its own header",
+       RiffBuilder().Riff().Fmt(f, 0xFFFFFFF8, 0).Data(Zeros(4)).Bytes()},
       {"data chunk carrying the position past 4 GiB",
        RiffBuilder().Riff().Fmt(f).Chunk("data", 0xFFFFFFFF, 0).Bytes()},
       {"skipped codec bytes carrying the position past 4 GiB",
@@ -107,8 +122,32 @@ TEST_F(HeaderParserTest, FilesItCannotWalkEndWithEndOfData) {
   for (size_t length = 0; length < 46; ++length)
     cases.push_back({"cut at " + std::to_string(length),
                      std::vector<uint8_t>(canonical.begin(), canonical.begin() + length)});
-  for (const auto& c : cases) EXPECT_EQ(Parse(c.file), ErrEndOfData) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(ParseWithoutCircles(c.file), ErrEndOfData) << c.name;
   EXPECT_TRUE(CodecLibrary().calls.empty()) << "the library is not asked about a broken file";
+}
+
+// A chunk at 12 whose contents start at 20: a size of 2^32 - 1 - 20 still ends
+// inside 32 bits and is sought; one more would wrap the position, and the walk
+// ends where it stands.
+TEST_F(HeaderParserTest, TheLastPositionIsSoughtAndTheOnePastItEndsTheWalk) {
+  const std::vector<std::string> walkToTheChunk = {
+      "HostStream.Read(8)", "HostStream.Tell()", "HostStream.Read(4)",
+      "HostStream.Read(8)", "HostStream.Tell()"};
+  struct Case {
+    uint32_t size;
+    std::vector<std::string> then;
+  } cases[] = {
+      {0xFFFFFFFF - 20, {"HostStream.Seek(4294967295)", "HostStream.Read(8)"}},
+      {0xFFFFFFFF - 20 + 1, {}},
+  };
+  for (const auto& c : cases) {
+    const auto file = RiffBuilder().Riff().Chunk("LIST", c.size, 0).Bytes();
+    EXPECT_EQ(ParseWithoutCircles(file, true), ErrEndOfData) << c.size;
+    auto expected = walkToTheChunk;
+    expected.insert(expected.end(), c.then.begin(), c.then.end());
+    EXPECT_EQ(host.journal.Matching({"HostStream."}), expected) << c.size;
+    host.journal.Clear();
+  }
 }
 
 TEST_F(HeaderParserTest, AHostStreamFailureIsReturnedUnchanged) {
@@ -126,6 +165,8 @@ TEST_F(HeaderParserTest, AHostStreamFailureIsReturnedUnchanged) {
 }
 
 TEST_F(HeaderParserTest, AcceptsCodedSoundUpTo44100FramesPerSecond) {
+  // Terms 7, 3, 5 over 2: a block size of 53.
+  CodecLibrary().entries = {testing::CodecEntry{0x77, 1, 2, 3, 5, 7}};
   struct Case {
     uint16_t tag;
     uint32_t rate;
@@ -139,9 +180,11 @@ TEST_F(HeaderParserTest, AcceptsCodedSoundUpTo44100FramesPerSecond) {
     f.tag = c.tag;
     f.rate = c.rate;
     Record()->CodecId = 0;
+    Record()->CodecBlockSize = 0;
     EXPECT_EQ(Parse(testing::CanonicalFile(f, Zeros(10))), c.result) << c.tag << "@" << c.rate;
     // The codec is known before the rule refuses the file.
-    EXPECT_EQ(Record()->CodecId, 0x77u);
+    EXPECT_EQ(Record()->CodecId, 0x77u) << c.tag << "@" << c.rate;
+    EXPECT_EQ(Record()->CodecBlockSize, 53u) << c.tag << "@" << c.rate;
   }
 }
 
