@@ -39,6 +39,72 @@ TEST_F(CodecSearchTest, FirstEntryWithTheIdentifiedCodecWinsAndGivesTheBlockSize
   EXPECT_EQ(InfoCalls(), (std::vector<std::string>{"GetCodecInfo(24301,0)", "GetCodecInfo(24301,1)"}));
 }
 
+TEST_F(CodecSearchTest, BlockSizeIsTheWrapped32BitProductOverTheDivisor) {
+  struct Case {
+    uint16_t at378, at374, at376;
+    uint32_t divisor;
+    uint32_t blockSize;
+  } cases[] = {
+      {3, 5, 7, 10, 11},
+      {256, 256, 256, 7, 2396746},
+      // 65535 * 65535 * 2 wraps to 4294705154 in 32 bits; in 64 bits the
+      // quotient would be 2863224150.
+      {2, 65535, 65535, 3, 1431568385},
+      {65535, 65535, 65535, 0xFFFFFFFF, 1},
+      {1, 1, 1, 2, 1},
+  };
+  for (const auto& c : cases) {
+    CodecLibrary().entries = {CodecEntry{0x77, 1, c.divisor, c.at374, c.at376, c.at378}};
+    ASSERT_EQ(ParseCanonical(), Ok) << c.blockSize;
+    EXPECT_EQ(Record()->CodecBlockSize, c.blockSize);
+  }
+}
+
+TEST_F(CodecSearchTest, AnyNonZeroMarkAcceptsTheCodec) {
+  struct Case {
+    int16_t usable;
+    Result result;
+  } cases[] = {{1, Ok}, {-1, Ok}, {INT16_MIN, Ok}, {0x0100, Ok}, {0, ErrBadFormat}};
+  for (const auto& c : cases) {
+    CodecLibrary().entries = {CodecEntry{0x77, c.usable}};
+    EXPECT_EQ(ParseCanonical(), c.result) << c.usable;
+  }
+}
+
+// The count is the record's 16 bits at 32-33, and the search counts with 16
+// bits too: with 65535 codecs it asks for indices 0 to 65534 once each.
+TEST_F(CodecSearchTest, CodecCountIsSixteenBits) {
+  auto& lib = CodecLibrary();
+  struct Case {
+    const char* name;
+    uint16_t count;
+    uint8_t scribble;
+    size_t matchAt;
+    Result result;
+    std::string lastCall;
+  } cases[] = {
+      {"bytes 34-35 are not part of the count", 1, 0x01, 1, ErrBadFormat, "GetCodecInfo(24301,0)"},
+      {"the largest count, matched at its last index", 0xFFFF, 0, 0xFFFE, Ok,
+       "GetCodecInfo(24301,65534)"},
+      {"the largest count, no match", 0xFFFF, 0, 0xFFFF, ErrBadFormat,
+       "GetCodecInfo(24301,65534)"},
+  };
+  for (const auto& c : cases) {
+    if (LibraryBound()) {
+      EXPECT_EQ(Shutdown(), Ok);
+    }
+    lib.calls.clear();
+    lib.codecCount = c.count;
+    lib.initScribble = c.scribble;
+    lib.entries.assign(size_t{c.matchAt} + 1, CodecEntry{0x10});
+    lib.entries.back().codecId = 0x77;
+    EXPECT_EQ(ParseCanonical(), c.result) << c.name;
+    const auto calls = InfoCalls();
+    EXPECT_EQ(calls.size(), size_t{c.count}) << c.name;
+    EXPECT_EQ(calls.empty() ? "" : calls.back(), c.lastCall) << c.name;
+  }
+}
+
 TEST_F(CodecSearchTest, RefusesWhatTheLibraryDoesNotOffer) {
   struct Case {
     const char* name;

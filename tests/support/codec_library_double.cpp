@@ -34,6 +34,11 @@ uint32_t ZEL_CALL InitLibrary(uint32_t* handle, zel::LibraryInitRecord* record) 
   if (lib.initStatus != 0) return 0xABCD0000u | lib.initStatus;
   *handle = lib.handle;
   record->CodecCount = lib.codecCount;
+  if (lib.initScribble != 0) {
+    std::memset(record->Unused12, lib.initScribble, sizeof record->Unused12);
+    std::memset(record->Unused20, lib.initScribble, sizeof record->Unused20);
+    std::memset(record->Unused34, lib.initScribble, sizeof record->Unused34);
+  }
   return 0x4B1D0000u;
 }
 
@@ -46,6 +51,7 @@ uint32_t ZEL_CALL ExitLibrary(uint32_t* handle) {
 uint32_t ZEL_CALL GetCodecInfo(uint32_t handle, uint16_t index, zel::CodecInfo* info) {
   auto& lib = CodecLibrary();
   lib.Log("GetCodecInfo(" + std::to_string(handle) + "," + std::to_string(index) + ")");
+  if (++lib.infoCallsInSearch > 0xFFFF) return 0xDEAD;
   if (index >= lib.entries.size()) return 1;
   const auto& e = lib.entries[index];
   if (e.status != 0) return e.status;
@@ -61,6 +67,7 @@ uint32_t ZEL_CALL GetCodecInfo(uint32_t handle, uint16_t index, zel::CodecInfo* 
 uint32_t ZEL_CALL IdentifyFile(const zel::IdentifyRequest* request, zel::IdentifyResult* result) {
   auto& lib = CodecLibrary();
   lib.Log("IdentifyFile");
+  lib.infoCallsInSearch = 0;
   lib.request = *request;
   lib.identifyHandle = request->LibraryHandle;
   std::memcpy(lib.head.data(), request->Head.Get(), zel::kHeadBufferSize);

@@ -29,6 +29,10 @@ struct CodecLibraryDouble {
   uint32_t handle = 0x5EED;
   uint32_t identifiedCodec = 0x77;
   std::vector<CodecEntry> entries{CodecEntry{0x77}};
+  // Non-zero: InitLibrary also writes this byte over every byte of the record
+  // that the module neither sets nor reads, as a library keeping state there
+  // would.
+  uint8_t initScribble = 0;
 
   // What the module passed.
   std::vector<std::string> calls;
@@ -37,6 +41,10 @@ struct CodecLibraryDouble {
   IdentifyRequest request{};
   std::array<uint8_t, kHeadBufferSize> head{};
   uint32_t identifyHandle = 0;
+  // GetCodecInfo calls since the last IdentifyFile. A search never needs more
+  // than the 65535 a 16-bit count allows; past that the double answers a
+  // failure, so a search running in circles ends.
+  uint32_t infoCallsInSearch = 0;
 
   // Called with every call's name, to merge the library's calls into a host
   // journal.
