@@ -29,6 +29,20 @@ std::string ProgramFileName() {
   return name;
 }
 
+// The record as the library saw it: the named fields, every other byte clear.
+void ExpectFreshInitRecord(LibraryInitRecord record) {
+  EXPECT_EQ(uint32_t{record.Size}, 98u);
+  EXPECT_EQ(uint32_t{record.Version}, 0x00010006u);
+  EXPECT_EQ(uint32_t{record.Flags}, 0x00010000u);
+  EXPECT_NE(record.FolderPath.Get(), nullptr);
+  record.Size = 0;
+  record.Version = 0;
+  record.Flags = 0;
+  record.FolderPath.Set(nullptr);
+  const LibraryInitRecord zero{};
+  EXPECT_EQ(0, std::memcmp(&record, &zero, sizeof zero));
+}
+
 class LibraryBindingTest : public testing::ImportTest {
  protected:
   Result ParseCanonical() {
@@ -56,18 +70,7 @@ TEST_F(LibraryBindingTest, HeaderStepCallsHostAndLibraryInOrder) {
                        "Codec.IdentifyFile", "Codec.GetCodecInfo(24301,0)"}))
       << host.journal.Text();
 
-  // The record as the library saw it: the named fields, every other byte clear.
-  LibraryInitRecord record = CodecLibrary().initRecord;
-  EXPECT_EQ(uint32_t{record.Size}, 98u);
-  EXPECT_EQ(uint32_t{record.Version}, 0x00010006u);
-  EXPECT_EQ(uint32_t{record.Flags}, 0x00010000u);
-  EXPECT_NE(record.FolderPath.Get(), nullptr);
-  record.Size = 0;
-  record.Version = 0;
-  record.Flags = 0;
-  record.FolderPath.Set(nullptr);
-  const LibraryInitRecord zero{};
-  EXPECT_EQ(0, std::memcmp(&record, &zero, sizeof zero));
+  ExpectFreshInitRecord(CodecLibrary().initRecord);
   // Nothing points at the folder text once the binding is done.
   EXPECT_EQ(LibraryInitRecordOf().FolderPath.Get(), nullptr);
   // The host names its program; the library is told the folder it lies in.
@@ -117,6 +120,23 @@ TEST_F(LibraryBindingTest, BindsOncePerModuleAndAgainAfterShutdown) {
   ASSERT_EQ(ParseCanonical(), Ok);
   EXPECT_EQ(CodecLibrary().calls.at(1), "InitLibrary");
   EXPECT_EQ(CodecLibrary().calls.at(2), "IdentifyFile");
+}
+
+// The module's record outlives a binding; what the library wrote into it
+// last time is not shown to it again.
+TEST_F(LibraryBindingTest, ABindingAfterShutdownStartsFromAClearedRecord) {
+  CodecLibrary().codecCount = 5;
+  CodecLibrary().initScribble = 0xEE;
+  ASSERT_EQ(ParseCanonical(), Ok);
+  ASSERT_EQ(uint16_t{LibraryInitRecordOf().CodecCount}, 5u);
+  ASSERT_EQ(Shutdown(), Ok);
+
+  CodecLibrary().codecCount = 1;
+  CodecLibrary().initScribble = 0;
+  ASSERT_EQ(ParseCanonical(), Ok);
+  EXPECT_EQ(Count("InitLibrary"), 2u);
+  ExpectFreshInitRecord(CodecLibrary().initRecord);
+  EXPECT_EQ(uint16_t{LibraryInitRecordOf().CodecCount}, 1u);
 }
 
 TEST_F(LibraryBindingTest, ShutdownWithoutBindingCallsNothing) {
