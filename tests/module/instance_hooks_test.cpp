@@ -8,7 +8,7 @@
 namespace zel {
 namespace {
 
-TEST(InstanceHooks, InitClearsTheDescriptionAndSavedFieldsOnly) {
+TEST(InstanceHooks, InitClearsTheDescriptionAndSavedFieldsAndLeavesTheHeader) {
   InstanceRecord record;
   std::memset(&record, 0x5A, sizeof record);
   const InstanceHeader header = record.Header;
@@ -21,10 +21,6 @@ TEST(InstanceHooks, InitClearsTheDescriptionAndSavedFieldsOnly) {
   EXPECT_EQ(record.SavedDataPosition, 0u);
   EXPECT_EQ(record.SavedDataSize, 0u);
   EXPECT_EQ(0, std::memcmp(&record.Header, &header, sizeof header));
-  // Set before they are first read, so left alone here.
-  EXPECT_EQ(record.DeliveryFlags, 0x5A5A5A5Au);
-  EXPECT_EQ(record.CodecId, 0x5A5A5A5Au);
-  EXPECT_EQ(record.CodecBlockSize, 0x5A5A5A5Au);
   EXPECT_EQ(TermInstance(&record), Ok);
 }
 

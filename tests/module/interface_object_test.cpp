@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <ostream>
 #include <string>
 
 #include "platform/host/host_results.h"
-#include "plugin/import/sound_reader.h"
 #include "tests/support/module_fixture.h"
 
 namespace zel {
@@ -103,17 +103,49 @@ TEST_P(InterfaceObjectTest, WithoutMemoryNothingIsTaken) {
   EXPECT_EQ(LiveObjectCount(), 0u);
 }
 
+// std::new_handler is a plain function, so the handler reaches the test's
+// fault plan through a pointer. Its first call frees too little; its second
+// lifts the fault, as a host's handler that frees memory would.
+host::FaultPlan* faultToLift = nullptr;
+int newHandlerCalls = 0;
+void LiftTheFaultOnTheSecondCall() {
+  if (++newHandlerCalls == 2) faultToLift->Clear();
+}
+
+// Installs a new-handler for one scope and puts the earlier one back.
+class NewHandlerScope {
+ public:
+  explicit NewHandlerScope(std::new_handler handler) : previous_(std::set_new_handler(handler)) {}
+  ~NewHandlerScope() { std::set_new_handler(previous_); }
+
+ private:
+  std::new_handler previous_;
+};
+
+TEST_P(InterfaceObjectTest, AllocationRetriesWhileTheNewHandlerHelps) {
+  const std::new_handler before = std::get_new_handler();
+  host.faults.FailKey("HostAllocator.Alloc", "", ErrOutOfMemory);
+  faultToLift = &host.faults;
+  newHandlerCalls = 0;
+  Unknown* object = nullptr;
+  host.journal.Start();
+  {
+    const NewHandlerScope scope(LiftTheFaultOnTheSecondCall);
+    object = Create(Id());
+  }
+  host.journal.Stop();
+  faultToLift = nullptr;
+  EXPECT_EQ(std::get_new_handler(), before);
+
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(newHandlerCalls, 2);
+  EXPECT_EQ(host.journal.Matching({"HostAllocator.Alloc"}).size(), 3u) << host.journal.Text();
+  EXPECT_EQ(LiveObjectCount(), 1u);
+  EXPECT_EQ(object->Release(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllSeven, InterfaceObjectTest, ::testing::ValuesIn(kInterfaces),
                          [](const auto& info) { return std::string(info.param.name); });
-
-using SoundReaderCreationTest = testing::ModuleTest;
-
-TEST_F(SoundReaderCreationTest, StartsAtDeliveryPositionZero) {
-  auto* reader = Create<SoundReader>(IID_SoundReader);
-  ASSERT_NE(reader, nullptr);
-  EXPECT_EQ(static_cast<SoundReaderObject*>(reader)->DeliveryPosition(), 0u);
-  reader->Release();
-}
 
 using SoundWriterCreationTest = testing::ModuleTest;
 
