@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/host_object.h"
-#include "platform/host/negotiation.h"
+#include "platform/host/negotiating_receptor.h"
 #include "plugin/module/module_interfaces.h"
 
 namespace zel::host {
@@ -13,21 +12,13 @@ namespace zel::host {
 // description, lends one buffer of a chosen size at a time and collects
 // every byte put back. A second GetBuffer before PutBuffer, or a PutBuffer
 // of another buffer or of more than was lent, is booked as an error.
-class BlockReceptor final : public HostObject<SoundReceptor> {
+class BlockReceptor final : public NegotiatingReceptor<SoundReceptor> {
  public:
   BlockReceptor(Host& host, Delivery choice, uint32_t bufferSize);
 
-  Result ZEL_CALL SetOutputStream(HostStream* stream) override;
-  Result ZEL_CALL ReservedOperation(uint32_t value) override;
-  Result ZEL_CALL NegotiateFormat(uint32_t rateCount, const uint32_t* rates, uint32_t zero,
-                                  uint32_t depthCount, const uint32_t* depths,
-                                  uint32_t formatCount, Guid* formats, uint32_t decoderCount,
-                                  Guid* decoders) override;
-  Result ZEL_CALL SetDescription(SoundDescription* description) override;
   Result ZEL_CALL GetBuffer(uint32_t sizeHint, void** buffer, uint32_t* capacity) override;
   Result ZEL_CALL PutBuffer(void* buffer, uint32_t count) override;
 
-  const Negotiation& Negotiated() const { return negotiation_; }
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
   // The count of every PutBuffer, in order.
   const std::vector<uint32_t>& Blocks() const { return blocks_; }
@@ -36,7 +27,7 @@ class BlockReceptor final : public HostObject<SoundReceptor> {
   void Clear();
 
  private:
-  Negotiation negotiation_;
+  Operation getBuffer_, putBuffer_;
   std::vector<uint8_t> buffer_;
   bool lent_ = false;
   std::vector<uint8_t> bytes_;

@@ -7,11 +7,26 @@
 namespace zel::host {
 
 BlockStream::BlockStream(Host& host, SharedBlock block, Rules rules)
-    : StreamBase(host, "HostStream"), block_(std::move(block)), rules_(rules) {}
+    : StreamBase(host, rules.handle != 0 ? "HandleStream" : "HostStream"),
+      block_(std::move(block)),
+      rules_(rules) {}
 
 BlockStream::~BlockStream() {
-  if (rules_.ownedHandle != 0 && TheHost().Handles().Find(rules_.ownedHandle) != nullptr)
-    TheHost().Handles().Free(rules_.ownedHandle);
+  if (rules_.ownsHandle && HandleOpen()) TheHost().Handles().Free(rules_.handle);
+}
+
+// The block itself is compared, not just the number, so a handle number
+// handed out again after wrapping round is not taken for this one.
+bool BlockStream::HandleOpen() const {
+  return TheHost().Handles().Holds(rules_.handle, block_.get());
+}
+
+Result BlockStream::CheckUsable(const Operation& operation) {
+  if (rules_.handle == 0 || HandleOpen()) return 0;
+  TheHost().books.Error(std::string(operation.Name()) + " on " + Kind() + "#" +
+                        std::to_string(Serial()) + " after FreeHandle of its handle " +
+                        std::to_string(rules_.handle));
+  return ErrInvalidHandle;
 }
 
 Result BlockStream::DoOpen(uint32_t mode, uint32_t) {

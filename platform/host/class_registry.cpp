@@ -1,15 +1,9 @@
 #include "platform/host/class_registry.h"
 
 #include "platform/host/host.h"
+#include "platform/host/host_identifiers.h"
 
 namespace zel::host {
-
-namespace {
-
-constexpr Guid RegistryId = Guid::Make(0x5A3D6B13, 0x41C2, 0x4E7A, 0x9B, 0x11, 0x20, 0x6C, 0x73,
-                                       0x0E, 0x51, 0xA4);
-
-}  // namespace
 
 ClassRegistryObject::ClassRegistryObject(Host& host)
     : HostObject(host, "ClassRegistry", RegistryId) {}
@@ -18,26 +12,38 @@ ClassRegistryObject::~ClassRegistryObject() { Clear(); }
 
 Result ZEL_CALL ClassRegistryObject::CreateEntry(uint32_t context, const Guid& classId,
                                                  const Guid& interfaceId, Dictionary** entry) {
+  static const Operation kCreateEntry = Operation::Named("Registry.CreateEntry");
   return Guarded([&]() -> Result {
     if (entry == nullptr) return ErrInvalidArgument;
     *entry = nullptr;
-    if (Result fault = TheHost().Enter("Registry.CreateEntry", FormatGuid(interfaceId), context,
-                                       interfaceId))
-      return fault;
-    auto* values = new DictionaryObject(TheHost());
-    values->KeepByHost();
-    for (Entry& existing : entries_)
-      if (existing.classId == classId && existing.interfaceId == interfaceId) {
-        existing.values->DropByHost();
-        existing.values = values;
-        existing.context = context;
-        *entry = values;
-        return 0;
-      }
-    entries_.push_back(Entry{context, classId, interfaceId, values});
-    *entry = values;
-    return 0;
+    return TheHost()
+        .EnterWithKey(kCreateEntry, interfaceId, context, interfaceId)
+        .Run([&] { return Store(context, classId, interfaceId, entry); });
   });
+}
+
+// The entry's dictionary has the one reference the registry keeps; the
+// caller only borrows it.
+Result ClassRegistryObject::Store(uint32_t context, const Guid& classId, const Guid& interfaceId,
+                                  Dictionary** entry) {
+  auto* values = new DictionaryObject(TheHost());
+  values->KeepByHost();
+  for (Entry& existing : entries_)
+    if (existing.classId == classId && existing.interfaceId == interfaceId) {
+      existing.values->DropByHost();
+      existing.values = values;
+      existing.context = context;
+      *entry = values;
+      return 0;
+    }
+  try {
+    entries_.push_back(Entry{context, classId, interfaceId, values});
+  } catch (...) {
+    values->DropByHost();
+    throw;
+  }
+  *entry = values;
+  return 0;
 }
 
 const DictionaryObject* ClassRegistryObject::Find(const Guid& classId,

@@ -44,6 +44,9 @@ class ClassRegistryObject final : public HostObject<ClassRegistry> {
   void Clear();
 
  private:
+  Result Store(uint32_t context, const Guid& classId, const Guid& interfaceId,
+               Dictionary** entry);
+
   std::vector<Entry> entries_;
 };
 

@@ -4,37 +4,40 @@
 #include <cstring>
 
 #include "platform/host/host.h"
+#include "platform/host/host_identifiers.h"
 #include "plugin/module/identifiers.h"
 
 namespace zel::host {
 
 namespace {
 
-// The Dictionary interface has no ID in the contract; this one is the host's.
-constexpr Guid DictionaryId = Guid::Make(0x5A3D6B12, 0x41C2, 0x4E7A, 0x9B, 0x11, 0x20, 0x6C, 0x73,
-                                         0x0E, 0x51, 0xA4);
+// A Put's value as the journal shows it: by its type, a text quoted, a number
+// in decimal, anything else (a malformed number among them) as bytes.
+struct PutValue {
+  uint32_t type;
+  const void* value;
+  uint32_t size;
+};
 
-void JournalPut(Host& host, uint32_t type, const void* value, uint32_t size, const char* key) {
-  if (!host.journal.Enabled()) return;
-  std::string line = "Dictionary.Put(" + std::to_string(type) + ",";
-  AppendArgument(line, key);
-  line += ',';
-  if (value == nullptr) line += "null";
-  else if (type == kTypeText && size == 0) AppendArgument(line, static_cast<const char*>(value));
-  else if (type == kTypeText) AppendArgument(line, std::string_view(static_cast<const char*>(value), size));
-  else if (type == kTypeInt32 && size == 4) {
+void AppendArgument(std::string& line, const PutValue& put) {
+  const void* value = put.value;
+  if (value == nullptr) {
+    line += "null";
+  } else if (put.type == kTypeText && put.size == 0) {
+    host::AppendArgument(line, static_cast<const char*>(value));
+  } else if (put.type == kTypeText) {
+    host::AppendArgument(line, std::string_view(static_cast<const char*>(value), put.size));
+  } else if (put.type == kTypeInt32 && put.size == 4) {
     int32_t v;
     std::memcpy(&v, value, 4);
-    AppendArgument(line, v);
-  } else if (type == kTypeFloat64 && size == 8) {
+    host::AppendArgument(line, v);
+  } else if (put.type == kTypeFloat64 && put.size == 8) {
     double v;
     std::memcpy(&v, value, 8);
-    AppendArgument(line, v);
+    host::AppendArgument(line, v);
   } else {
-    AppendArgument(line, JournalBytes{value, size});
+    host::AppendArgument(line, JournalBytes{value, put.size});
   }
-  line += "," + std::to_string(size) + ")";
-  host.journal.Add(std::move(line));
 }
 
 }  // namespace
@@ -42,40 +45,46 @@ void JournalPut(Host& host, uint32_t type, const void* value, uint32_t size, con
 DictionaryObject::DictionaryObject(Host& host) : HostObject(host, "Dictionary", DictionaryId) {}
 
 Result ZEL_CALL DictionaryObject::Get(uint32_t type, void* buffer, uint32_t size, const char* key) {
+  static const Operation kGet = Operation::Named("Dictionary.Get");
   return Guarded([&]() -> Result {
-    if (Result fault = TheHost().Enter("Dictionary.Get", key ? key : "", type, key, size))
-      return fault;
-    if (key == nullptr || buffer == nullptr) return ErrInvalidArgument;
-    const Value* found = Find(key);
-    if (found == nullptr) return ErrNotFound;
-    if (found->type != type) return ErrInvalidArgument;
-    const std::vector<uint8_t>& bytes = found->bytes;
-    switch (type) {
-      case kTypeInt32:
-      case kTypeFloat64:
-        if (size < bytes.size()) return ErrInvalidArgument;
-        std::memcpy(buffer, bytes.data(), bytes.size());
-        return 0;
-      case kTypeText: {
-        if (size == 0) return ErrInvalidArgument;
-        size_t n = bytes.size() < size ? bytes.size() : size - 1;
-        std::memcpy(buffer, bytes.data(), n);
-        static_cast<char*>(buffer)[n] = '\0';
-        return 0;
-      }
-      default:
-        std::memcpy(buffer, bytes.data(), bytes.size() < size ? bytes.size() : size);
-        return 0;
-    }
+    return TheHost().EnterWithKey(kGet, key, type, key, size).Run([&] {
+      return Load(type, buffer, size, key);
+    });
   });
+}
+
+Result DictionaryObject::Load(uint32_t type, void* buffer, uint32_t size, const char* key) const {
+  if (key == nullptr || buffer == nullptr) return ErrInvalidArgument;
+  const Value* found = Find(key);
+  if (found == nullptr) return ErrNotFound;
+  if (found->type != type) return ErrInvalidArgument;
+  const std::vector<uint8_t>& bytes = found->bytes;
+  switch (type) {
+    case kTypeInt32:
+    case kTypeFloat64:
+      if (size < bytes.size()) return ErrInvalidArgument;
+      std::memcpy(buffer, bytes.data(), bytes.size());
+      return 0;
+    case kTypeText: {
+      if (size == 0) return ErrInvalidArgument;
+      size_t n = bytes.size() < size ? bytes.size() : size - 1;
+      std::memcpy(buffer, bytes.data(), n);
+      static_cast<char*>(buffer)[n] = '\0';
+      return 0;
+    }
+    default:
+      std::memcpy(buffer, bytes.data(), bytes.size() < size ? bytes.size() : size);
+      return 0;
+  }
 }
 
 Result ZEL_CALL DictionaryObject::Put(uint32_t type, const void* value, uint32_t size,
                                       const char* key) {
+  static const Operation kPut = Operation::Named("Dictionary.Put");
   return Guarded([&]() -> Result {
-    JournalPut(TheHost(), type, value, size, key);
-    if (Result fault = TheHost().faults.Check("Dictionary.Put", key ? key : "")) return fault;
-    return Store(type, value, size, key);
+    return TheHost()
+        .EnterWithKey(kPut, key, type, key, PutValue{type, value, size}, size)
+        .Run([&] { return Store(type, value, size, key); });
   });
 }
 

@@ -41,6 +41,7 @@ class DictionaryObject final : public HostObject<Dictionary> {
     std::vector<uint8_t> bytes;
   };
   const Value* Find(const std::string& key) const;
+  Result Load(uint32_t type, void* buffer, uint32_t size, const char* key) const;
   Result Store(uint32_t type, const void* value, uint32_t size, const char* key);
 
   std::vector<Value> values_;

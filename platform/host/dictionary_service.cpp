@@ -13,12 +13,14 @@ class DictionaryServiceObject final : public HostObject<DictionaryService> {
       : HostObject(host, "DictionaryService", IID_DictionaryService) {}
 
   Result ZEL_CALL NewDictionary(Dictionary** dictionary) override {
+    static const Operation kNewDictionary = Operation::Named("DictionaryService.NewDictionary");
     return Guarded([&]() -> Result {
       if (dictionary == nullptr) return ErrInvalidArgument;
       *dictionary = nullptr;
-      if (Result fault = TheHost().Enter("DictionaryService.NewDictionary", "")) return fault;
-      *dictionary = new DictionaryObject(TheHost());
-      return 0;
+      return TheHost().Enter(kNewDictionary).Run([&]() -> Result {
+        *dictionary = new DictionaryObject(TheHost());
+        return 0;
+      });
     });
   }
 };

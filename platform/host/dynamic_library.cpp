@@ -47,4 +47,14 @@ DynamicLibrary::Function DynamicLibrary::Find(const char* name) const {
 #endif
 }
 
+DynamicLibrary::Function DynamicLibrary::FindOrdinal(unsigned ordinal) const {
+#if defined(_WIN32)
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(
+      reinterpret_cast<HMODULE>(handle_), MAKEINTRESOURCEA(static_cast<WORD>(ordinal)))));
+#else
+  (void)ordinal;
+  return nullptr;
+#endif
+}
+
 }  // namespace zel::host

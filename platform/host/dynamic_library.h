@@ -18,6 +18,8 @@ class DynamicLibrary {
 
   // The export of that exact name, or null.
   Function Find(const char* name) const;
+  // The export of that ordinal, or null; only Windows exports by ordinal.
+  Function FindOrdinal(unsigned ordinal) const;
   void* Handle() const { return handle_; }
 
  private:

@@ -1,64 +1,76 @@
 #include "platform/host/fault_plan.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace zel::host {
 
-namespace {
-
-uint32_t Bump(std::map<std::string, uint32_t, std::less<>>& counts, std::string_view name) {
-  auto it = counts.find(name);
-  if (it == counts.end()) it = counts.emplace(std::string(name), 0).first;
-  return ++it->second;
+void FaultPlan::FailNth(std::string operation, uint32_t n, Result code, When when) {
+  rules_.push_back(Rule{false, Operation::Named(operation), false, {}, n, Verdict{code, when}});
 }
 
-}  // namespace
-
-void FaultPlan::FailNth(std::string operation, uint32_t n, Result code) {
-  rules_.push_back(Rule{std::move(operation), {}, false, n, code});
+void FaultPlan::FailKey(std::string operation, std::string key, Result code, uint32_t n,
+                        When when) {
+  rules_.push_back(
+      Rule{false, Operation::Named(operation), true, std::move(key), n, Verdict{code, when}});
 }
 
-void FaultPlan::FailKey(std::string operation, std::string key, Result code, uint32_t n) {
-  rules_.push_back(Rule{std::move(operation), std::move(key), true, n, code});
+void FaultPlan::FailCall(uint32_t n, Result code, When when) {
+  // The operation is never compared for a rule of any operation.
+  rules_.push_back(Rule{true, Operation::Named(""), false, {}, n, Verdict{code, when}});
 }
 
-void FaultPlan::FailCall(uint32_t n, Result code) { rules_.push_back(Rule{{}, {}, false, n, code}); }
+void FaultPlan::ShortenNth(std::string operation, uint32_t n, uint32_t maxBytes) {
+  rules_.push_back(Rule{false, Operation::Named(operation), false, {}, n,
+                        Verdict{0, When::Instead, maxBytes}});
+}
 
 void FaultPlan::Clear() {
   rules_.clear();
-  calls_.clear();
-  keyedCalls_.clear();
+  std::fill(calls_.begin(), calls_.end(), 0);
+  keyed_.clear();
   total_ = 0;
   fired_ = 0;
 }
 
-Result FaultPlan::Check(std::string_view operation, std::string_view key) {
-  uint32_t nth = Bump(calls_, operation);
-  uint32_t global = ++total_;
-  uint32_t nthWithKey = 0;
-  bool keyCounted = false;
-  for (const Rule& rule : rules_) {
-    bool hit = false;
-    if (rule.operation.empty()) {
-      hit = rule.n == global;
-    } else if (rule.operation == operation && !rule.byKey) {
-      hit = rule.n == nth;
-    } else if (rule.operation == operation && rule.key == key) {
-      if (!keyCounted) {
-        nthWithKey = Bump(keyedCalls_, std::string(operation) + '\n' + std::string(key));
-        keyCounted = true;
+void FaultPlan::Grow(uint32_t id) { calls_.resize(static_cast<size_t>(id) + 1, 0); }
+
+Verdict FaultPlan::Decide(const Operation& operation, uint32_t nth, const FaultKey& key) {
+  // A call is counted under its key only while a rule names that key, as a
+  // keyed rule's n counts from when it was planned.
+  std::optional<std::string> text;
+  bool keyWatched = false;
+  for (const Rule& rule : rules_)
+    if (rule.byKey && rule.operation == operation) {
+      if (!text) text = key.Text();
+      if (rule.key == *text) {
+        keyWatched = true;
+        break;
       }
-      hit = rule.n == 0 || rule.n == nthWithKey;
     }
+  uint32_t nthWithKey = keyWatched ? ++keyed_[{operation.Id(), *text}] : 0;
+
+  for (const Rule& rule : rules_) {
+    bool hit;
+    if (rule.anyOperation) hit = rule.n == total_;
+    else if (rule.operation != operation) hit = false;
+    else if (!rule.byKey) hit = rule.n == nth;
+    else hit = rule.key == *text && (rule.n == 0 || rule.n == nthWithKey);
     if (hit) {
       ++fired_;
-      return rule.code;
+      return rule.verdict;
     }
   }
-  return 0;
+  return Verdict{};
 }
 
 uint32_t FaultPlan::Calls(std::string_view operation) const {
-  auto it = calls_.find(operation);
-  return it == calls_.end() ? 0 : it->second;
+  std::optional<Operation> known = Operation::Find(operation);
+  return known ? Calls(*known) : 0;
+}
+
+uint32_t FaultPlan::Calls(const Operation& operation) const {
+  return operation.Id() < calls_.size() ? calls_[operation.Id()] : 0;
 }
 
 }  // namespace zel::host

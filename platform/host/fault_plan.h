@@ -4,49 +4,74 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/host/fault_key.h"
+#include "platform/host/operation.h"
+#include "platform/host/verdict.h"
 #include "plugin/module/result_codes.h"
 
 namespace zel::host {
 
 // Makes chosen host calls fail. Every call that can fail is checked here with
-// its operation name ("HostStream.Read") and a key (the dictionary key, the
-// format name, the braced interface ID; empty for most calls). Counting is
-// 1-based and runs whether or not a fault is planned, so a clean run tells a
-// fault sweep how many calls there are to fail.
+// its operation and a key (the dictionary key, the format name, the braced
+// interface ID; empty for most calls). Counting is 1-based and runs whether
+// or not a fault is planned, so a clean run tells a fault sweep how many
+// calls there are to fail. With nothing planned a check is two increments;
+// the key is looked at only when a rule names one for that operation.
 class FaultPlan {
  public:
+  using When = host::When;
+
   // The n-th call of the operation answers code.
-  void FailNth(std::string operation, uint32_t n, Result code);
+  void FailNth(std::string operation, uint32_t n, Result code, When when = When::Instead);
   // Calls of the operation with the key answer code: the n-th such call, or
   // every one when n is 0.
-  void FailKey(std::string operation, std::string key, Result code, uint32_t n = 0);
+  void FailKey(std::string operation, std::string key, Result code, uint32_t n = 0,
+               When when = When::Instead);
   // The n-th checked call of any operation answers code.
-  void FailCall(uint32_t n, Result code);
+  void FailCall(uint32_t n, Result code, When when = When::Instead);
+  // The n-th call of a read operation delivers at most maxBytes and answers 0.
+  void ShortenNth(std::string operation, uint32_t n, uint32_t maxBytes);
   // Forgets the planned faults and the counts.
   void Clear();
 
-  // Counts the call; the code to answer instead of doing the work, or 0.
-  Result Check(std::string_view operation, std::string_view key);
+  // Counts the call and says what to do with it. The first rule that matches
+  // decides; a call no rule matches runs as usual.
+  Verdict Check(const Operation& operation, const FaultKey& key = FaultKey()) {
+    uint32_t nth = Count(operation);
+    if (rules_.empty()) return Verdict{};
+    return Decide(operation, nth, key);
+  }
 
   uint32_t Calls(std::string_view operation) const;
+  uint32_t Calls(const Operation& operation) const;
   uint32_t TotalCalls() const { return total_; }
-  // How many planned faults have been answered so far.
+  // How many planned faults (shortened reads among them) have been answered.
   uint32_t Fired() const { return fired_; }
 
  private:
   struct Rule {
-    std::string operation;  // empty: any operation
-    std::string key;
+    bool anyOperation = false;
+    Operation operation;
     bool byKey = false;
-    uint32_t n = 0;  // 0: every matching call
-    Result code = 0;
+    std::string key;
+    uint32_t n = 0;  // 0: every matching call (keyed rules only)
+    Verdict verdict;
   };
 
+  uint32_t Count(const Operation& operation) {
+    ++total_;
+    if (operation.Id() >= calls_.size()) Grow(operation.Id());
+    return ++calls_[operation.Id()];
+  }
+  void Grow(uint32_t id);
+  Verdict Decide(const Operation& operation, uint32_t nth, const FaultKey& key);
+
   std::vector<Rule> rules_;
-  std::map<std::string, uint32_t, std::less<>> calls_;
-  std::map<std::string, uint32_t, std::less<>> keyedCalls_;  // "operation\nkey"
+  std::vector<uint32_t> calls_;                                // by operation ID
+  std::map<std::pair<uint32_t, std::string>, uint32_t> keyed_;  // (operation ID, key)
   uint32_t total_ = 0;
   uint32_t fired_ = 0;
 };

@@ -9,6 +9,18 @@ namespace zel::host {
 
 namespace {
 
+// How the journal names a source: a file's name, "memory", or "?" for an
+// object that is not the host's. Only ever formatted while the journal is on.
+struct SourceLabel {
+  const FileSource* file;
+};
+
+SourceLabel Label(const FileSource* file) { return SourceLabel{file}; }
+
+void AppendArgument(std::string& line, SourceLabel label) {
+  host::AppendArgument(line, std::string_view(label.file != nullptr ? label.file->Label() : "?"));
+}
+
 // Opens streams on the host's file sources. Read streams of a memory source
 // only read; write streams of a memory target read back what was written.
 class FileServiceObject final : public HostObject<FileService> {
@@ -24,41 +36,41 @@ class FileServiceObject final : public HostObject<FileService> {
 
   Result ZEL_CALL OpenReadStream(Unknown* source, FileFormatSpec* formatSpec,
                                  HostStream** stream) override {
+    static const Operation kOpenReadStream = Operation::Named("FileService.OpenReadStream");
     return Guarded([&]() -> Result {
       if (stream == nullptr) return ErrInvalidArgument;
       *stream = nullptr;
       FileSource* file = FileSource::From(source);
       uint32_t code = formatSpec ? static_cast<uint32_t>(formatSpec->FormatCode) : 0;
-      if (Result fault = TheHost().Enter("FileService.OpenReadStream", "",
-                                         file ? file->Label() : std::string("?"), code))
-        return fault;
-      if (file == nullptr || formatSpec == nullptr) return ErrInvalidArgument;
-      if (file->InMemory())
-        *stream = new BlockStream(TheHost(), file->Block(), BlockStream::Rules{});
-      else
-        *stream = new FileStream(TheHost(), file->Path(), FileStream::Direction::Read);
-      return 0;
+      return TheHost().Enter(kOpenReadStream, Label(file), code).Run([&]() -> Result {
+        if (file == nullptr || formatSpec == nullptr) return ErrInvalidArgument;
+        if (file->InMemory())
+          *stream = new BlockStream(TheHost(), file->Block(), BlockStream::Rules{});
+        else
+          *stream = new FileStream(TheHost(), file->Path(), FileStream::Direction::Read);
+        return 0;
+      });
     });
   }
 
   Result ZEL_CALL OpenWriteStream(Unknown* target, HostStream** stream) override {
+    static const Operation kOpenWriteStream = Operation::Named("FileService.OpenWriteStream");
     return Guarded([&]() -> Result {
       if (stream == nullptr) return ErrInvalidArgument;
       *stream = nullptr;
       FileSource* file = FileSource::From(target);
-      if (Result fault = TheHost().Enter("FileService.OpenWriteStream", "",
-                                         file ? file->Label() : std::string("?")))
-        return fault;
-      if (file == nullptr) return ErrInvalidArgument;
-      if (file->InMemory()) {
-        BlockStream::Rules rules;
-        rules.writable = true;
-        rules.truncateOnCreate = true;
-        *stream = new BlockStream(TheHost(), file->Block(), rules);
-      } else {
-        *stream = new FileStream(TheHost(), file->Path(), FileStream::Direction::Write);
-      }
-      return 0;
+      return TheHost().Enter(kOpenWriteStream, Label(file)).Run([&]() -> Result {
+        if (file == nullptr) return ErrInvalidArgument;
+        if (file->InMemory()) {
+          BlockStream::Rules rules;
+          rules.writable = true;
+          rules.truncateOnCreate = true;
+          *stream = new BlockStream(TheHost(), file->Block(), rules);
+        } else {
+          *stream = new FileStream(TheHost(), file->Path(), FileStream::Direction::Write);
+        }
+        return 0;
+      });
     });
   }
 };

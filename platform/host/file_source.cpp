@@ -36,7 +36,7 @@ FileSource* FileSource::From(Unknown* object) {
   void* found = nullptr;
   if (object->QueryInterface(IID_HostFileSource, &found) != 0 || found == nullptr) return nullptr;
   auto* source = static_cast<FileSource*>(static_cast<Unknown*>(found));
-  source->Release();  // the caller's reference on object keeps it alive
+  source->ReleaseQuietly();  // the caller's reference on object keeps it alive
   return source;
 }
 

@@ -4,15 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/host_identifiers.h"
 #include "platform/host/host_object.h"
 #include "platform/host/memory_block.h"
 
 namespace zel::host {
-
-// Asked of a source or target by QueryInterface, to find the host's own
-// FileSource behind it.
-constexpr Guid IID_HostFileSource = Guid::Make(0x5A3D6B20, 0x41C2, 0x4E7A, 0x9B, 0x11, 0x20,
-                                               0x6C, 0x73, 0x0E, 0x51, 0xA4);
 
 // What a reader is attached to and a writer writes to: a file by path, or
 // bytes held in memory. Streams opened on a memory source share its bytes.

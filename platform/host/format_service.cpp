@@ -13,14 +13,15 @@ class FormatServiceObject final : public HostObject<FormatService> {
   explicit FormatServiceObject(Host& host) : HostObject(host, "FormatService", IID_FormatService) {}
 
   Result ZEL_CALL LookupFormat(const char* name, FileFormatSpec* formatSpec) override {
+    static const Operation kLookupFormat = Operation::Named("FormatService.LookupFormat");
     return Guarded([&]() -> Result {
-      if (Result fault = TheHost().Enter("FormatService.LookupFormat", name ? name : "", name))
-        return fault;
-      if (name == nullptr || formatSpec == nullptr) return ErrInvalidArgument;
-      std::optional<uint16_t> code = TheHost().RegistryObject().FormatCode(name);
-      if (!code) return ErrNotFound;
-      formatSpec->FormatCode = *code;
-      return 0;
+      return TheHost().EnterWithKey(kLookupFormat, name, name).Run([&]() -> Result {
+        if (name == nullptr || formatSpec == nullptr) return ErrInvalidArgument;
+        std::optional<uint16_t> code = TheHost().RegistryObject().FormatCode(name);
+        if (!code) return ErrNotFound;
+        formatSpec->FormatCode = *code;
+        return 0;
+      });
     });
   }
 };

@@ -11,11 +11,19 @@ class HandleServiceObject final : public HostObject<HandleService> {
  public:
   explicit HandleServiceObject(Host& host) : HostObject(host, "HandleService", IID_HandleService) {}
 
+  // 0 is AllocHandle's only failure, so a failure planned for after the
+  // work gives the handle back before answering 0: nobody could free it.
   uint32_t ZEL_CALL AllocHandle(uint32_t bytes) override {
+    static const Operation kAllocHandle = Operation::Named("HandleService.AllocHandle");
     uint32_t handle = 0;
     Guarded([&]() -> Result {
-      if (TheHost().Enter("HandleService.AllocHandle", "", bytes) != 0) return 0;
+      Verdict verdict = TheHost().Enter(kAllocHandle, bytes);
+      if (verdict.Refuses()) return 0;
       handle = TheHost().Handles().Allocate(bytes);
+      if (verdict.FailsAfter() && handle != 0) {
+        TheHost().Handles().Free(handle);
+        handle = 0;
+      }
       return 0;
     });
     return handle;

@@ -17,20 +17,22 @@ class HandleStreamServiceObject final : public HostObject<HandleStreamService> {
 
   Result ZEL_CALL OpenHandleStream(uint32_t handle, uint32_t a, uint32_t b, uint32_t c,
                                    uint32_t d, HostStream** stream) override {
+    static const Operation kOpenHandleStream =
+        Operation::Named("HandleStreamService.OpenHandleStream");
     return Guarded([&]() -> Result {
       if (stream == nullptr) return ErrInvalidArgument;
       *stream = nullptr;
-      if (Result fault =
-              TheHost().Enter("HandleStreamService.OpenHandleStream", "", handle, a, b, c, d))
-        return fault;
-      SharedBlock block = TheHost().Handles().Find(handle);
-      if (block == nullptr) return ErrInvalidHandle;
-      BlockStream::Rules rules;
-      rules.readable = a != 0;
-      rules.writable = c != 0;
-      rules.ownedHandle = d != 0 ? handle : 0;
-      *stream = new BlockStream(TheHost(), std::move(block), rules);
-      return 0;
+      return TheHost().Enter(kOpenHandleStream, handle, a, b, c, d).Run([&]() -> Result {
+        SharedBlock block = TheHost().Handles().Find(handle);
+        if (block == nullptr) return ErrInvalidHandle;
+        BlockStream::Rules rules;
+        rules.readable = a != 0;
+        rules.writable = c != 0;
+        rules.handle = handle;
+        rules.ownsHandle = d != 0;
+        *stream = new BlockStream(TheHost(), std::move(block), rules);
+        return 0;
+      });
     });
   }
 };

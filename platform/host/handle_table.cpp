@@ -31,6 +31,11 @@ bool HandleTable::Free(uint32_t handle) {
   return true;
 }
 
+bool HandleTable::Holds(uint32_t handle, const MemoryBlock* block) const {
+  auto it = blocks_.find(handle);
+  return it != blocks_.end() && it->second.get() == block;
+}
+
 SharedBlock HandleTable::Find(uint32_t handle) const {
   auto it = blocks_.find(handle);
   return it == blocks_.end() ? nullptr : it->second;

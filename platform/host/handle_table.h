@@ -20,6 +20,8 @@ class HandleTable {
   bool Free(uint32_t handle);
   // Null for a handle that is not open.
   SharedBlock Find(uint32_t handle) const;
+  // The handle is open and names that block.
+  bool Holds(uint32_t handle, const MemoryBlock* block) const;
 
  private:
   Books& books_;

@@ -29,6 +29,10 @@ Host::~Host() {
   registry_->DropByHost();
   callback_->DropByHost();
   allocator_->DropByHost();
+  // An object still alive (a leak the books report) may yet be released, and
+  // its Release may run a library's code: such a library stays loaded.
+  if (books.LiveObjects() != 0)
+    for (std::unique_ptr<DynamicLibrary>& library : libraries_) (void)library.release();
 #if !defined(_WIN32)
   if (programModule_ != nullptr) dlclose(programModule_);
 #endif
@@ -64,6 +68,17 @@ Result Host::CreateRegistered(const Guid& classId, const Guid& interfaceId, void
   for (auto& [id, factory] : classes_)
     if (id == classId) return factory(*this, interfaceId, object);
   return ErrNoClass;
+}
+
+void Host::KeepLibrary(std::unique_ptr<DynamicLibrary> library) {
+  libraries_.push_back(std::move(library));
+}
+
+uint32_t Host::NextSerial(const char* kind) {
+  for (auto& [name, last] : serials_)
+    if (name == kind) return ++last;
+  serials_.emplace_back(kind, 1);
+  return 1;
 }
 
 Ref<FileSource> Host::FileAt(std::string path) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -9,11 +10,15 @@
 #include <vector>
 
 #include "platform/host/books.h"
+#include "platform/host/dynamic_library.h"
+#include "platform/host/fault_key.h"
 #include "platform/host/fault_plan.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/host_results.h"
 #include "platform/host/journal.h"
+#include "platform/host/operation.h"
 #include "platform/host/ref.h"
+#include "platform/host/verdict.h"
 #include "plugin/module/host_objects.h"
 
 namespace zel::host {
@@ -59,6 +64,9 @@ class Host {
   void RegisterFactory(const Guid& classId, ClassFactory factory);
   // ErrNoClass for a class nobody registered.
   Result CreateRegistered(const Guid& classId, const Guid& interfaceId, void** object);
+  // A library whose code the host's objects run (the codec library's
+  // decoders); closed when the Host goes, after every object is gone.
+  void KeepLibrary(std::unique_ptr<DynamicLibrary> library);
 
   // Sources and targets for FileService: a file by path, or bytes in memory.
   Ref<FileSource> FileAt(std::string path);
@@ -69,10 +77,20 @@ class Host {
   void* ProgramModule();
 
   // The door of every host call that can fail: writes the journal line and
-  // asks the fault plan. Non-zero means answer that code and do nothing.
+  // asks the fault plan, whose verdict the call then runs its work under:
+  //
+  //   return TheHost().Enter(kSeek, position).Run([&]() -> Result { ... });
+  //
+  // The arguments are formatted only while the journal is on.
   template <class... Args>
-  Result Enter(std::string_view operation, std::string_view key, const Args&... args) {
-    if (journal.Enabled()) journal.Add(FormatCall(operation, args...));
+  Verdict Enter(const Operation& operation, const Args&... args) {
+    if (journal.Enabled()) journal.Add(FormatCall(operation.Name(), args...));
+    return faults.Check(operation);
+  }
+  // The same for a call that fault rules may pick by key.
+  template <class... Args>
+  Verdict EnterWithKey(const Operation& operation, const FaultKey& key, const Args&... args) {
+    if (journal.Enabled()) journal.Add(FormatCall(operation.Name(), args...));
     return faults.Check(operation, key);
   }
   // The journal line of a call that gives something back: such calls never
@@ -82,12 +100,19 @@ class Host {
     if (journal.Enabled()) journal.Add(FormatCall(operation, args...));
   }
 
+  // 1 for the first object of a kind the host makes, 2 for the next; the
+  // journal names objects by it.
+  uint32_t NextSerial(const char* kind);
+
  private:
+  // First, so they are closed last: no object may outlive the code it runs.
+  std::vector<std::unique_ptr<DynamicLibrary>> libraries_;
   HandleTable handles_{books};
   HostAllocatorObject* allocator_ = nullptr;
   HostCallbackObject* callback_ = nullptr;
   ClassRegistryObject* registry_ = nullptr;
   std::vector<std::pair<Guid, ClassFactory>> classes_;
+  std::vector<std::pair<std::string_view, uint32_t>> serials_;  // kind, last serial
   void* programModule_ = nullptr;
 };
 

@@ -1,26 +1,26 @@
 #include "platform/host/host_allocator.h"
 
 #include "platform/host/host.h"
+#include "platform/host/host_identifiers.h"
 
 namespace zel::host {
-
-namespace {
-
-// The allocator has no interface ID of its own in the contract; it is only
-// ever handed out directly, never queried for.
-constexpr Guid AllocatorId = Guid::Make(0x5A3D6B10, 0x41C2, 0x4E7A, 0x9B, 0x11, 0x20, 0x6C, 0x73,
-                                        0x0E, 0x51, 0xA4);
-
-}  // namespace
 
 HostAllocatorObject::HostAllocatorObject(Host& host)
     : HostObject(host, "HostAllocator", AllocatorId) {}
 
+// Null is Alloc's only failure, so a failure planned for after the work takes
+// the memory back before answering null: nobody could ever free it.
 void* ZEL_CALL HostAllocatorObject::Alloc(uint32_t bytes) {
+  static const Operation kAlloc = Operation::Named("HostAllocator.Alloc");
   void* memory = nullptr;
   Guarded([&]() -> Result {
-    if (TheHost().Enter("HostAllocator.Alloc", "", bytes) != 0) return 0;
+    Verdict verdict = TheHost().Enter(kAlloc, bytes);
+    if (verdict.Refuses()) return 0;
     memory = TheHost().AllocateBytes(bytes);
+    if (verdict.FailsAfter() && memory != nullptr) {
+      TheHost().FreeBytes(memory, "HostAllocator.Alloc");
+      memory = nullptr;
+    }
     return 0;
   });
   return memory;

@@ -15,12 +15,14 @@ class HostModuleInfoObject final : public HostObject<HostModuleInfo> {
       : HostObject(host, "HostModuleInfo", IID_HostModuleInfo) {}
 
   Result ZEL_CALL GetHostModule(void** module, uint32_t* value) override {
+    static const Operation kGetHostModule = Operation::Named("HostModuleInfo.GetHostModule");
     return Guarded([&]() -> Result {
-      if (Result fault = TheHost().Enter("HostModuleInfo.GetHostModule", "")) return fault;
-      if (module == nullptr) return ErrInvalidArgument;
-      *module = TheHost().ProgramModule();
-      if (value != nullptr) *value = 0;
-      return 0;
+      return TheHost().Enter(kGetHostModule).Run([&]() -> Result {
+        if (module == nullptr) return ErrInvalidArgument;
+        *module = TheHost().ProgramModule();
+        if (value != nullptr) *value = 0;
+        return 0;
+      });
     });
   }
 };

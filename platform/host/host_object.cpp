@@ -4,7 +4,8 @@
 
 namespace zel::host {
 
-HostObjectBase::HostObjectBase(Host& host, const char* kind) : host_(host), kind_(kind) {
+HostObjectBase::HostObjectBase(Host& host, const char* kind)
+    : host_(host), kind_(kind), serial_(host.NextSerial(kind)) {
   host_.books.Born(this);
 }
 
@@ -18,6 +19,26 @@ void HostObjectBase::DropByHost() {
 uint32_t HostObjectBase::Retain() {
   ++addRefCalls_;
   return ++references_;
+}
+
+uint32_t HostObjectBase::AddRefCall() {
+  JournalCall("AddRef");
+  return Retain();
+}
+
+uint32_t HostObjectBase::ReleaseCall() {
+  JournalCall("Release");  // first: the object may be gone after the drop
+  return Drop();
+}
+
+void HostObjectBase::JournalCall(const char* operation) const {
+  if (!host_.journal.Enabled()) return;
+  // AddRef and Release cannot fail, so neither can their journal line: a
+  // line that cannot be had is left out rather than thrown across the slot.
+  try {
+    host_.journal.Add(FormatObjectCall(kind_, serial_, operation));
+  } catch (...) {
+  }
 }
 
 uint32_t HostObjectBase::Drop() {

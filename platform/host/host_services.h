@@ -18,9 +18,11 @@ void NewFormatService(Host& host, void** object);
 // non-zero lets it write, d non-zero gives it the handle, which it then frees
 // when it goes (if still open); b is accepted and means nothing here. So the
 // decode writer (0,0,1,0) only writes, the reader (1,1,0,0) only reads, and
-// neither owns the handle: whoever called AllocHandle calls FreeHandle, once.
-// The memory lives on while any stream uses it, even after FreeHandle; Open
-// never empties it. An unknown handle is ErrInvalidHandle.
+// neither owns the handle. The one who called AllocHandle gives it back with
+// FreeHandle, exactly once, after releasing the streams on it: a stream used
+// after its handle went back is an error in the books and answers
+// ErrInvalidHandle, and a second FreeHandle is an error too. Open never
+// empties the memory. An unknown handle is ErrInvalidHandle.
 void NewHandleStreamService(Host& host, void** object);
 
 }  // namespace zel::host

@@ -69,13 +69,14 @@ Instance* Instance::From(Unknown* object) {
 }
 
 Result Instance::QueryInterface(const Guid& id, void** object) {
+  static const Operation kQueryInterface = Operation::Named("Instance.QueryInterface");
   return Guarded([&]() -> Result {
     if (object == nullptr) return ErrInvalidArgument;
     *object = nullptr;
-    Host& host = module_.TheHost();
-    if (Result fault = host.Enter("Instance.QueryInterface", FormatGuid(id), id)) return fault;
-    if (!module_.Offers(classId_, id)) return ErrNoInterface;
-    return module_.Entries().GetInterface(record_, &classId_, &id, object);
+    return module_.TheHost().EnterWithKey(kQueryInterface, id, id).Run([&]() -> Result {
+      if (!module_.Offers(classId_, id)) return ErrNoInterface;
+      return module_.Entries().GetInterface(record_, &classId_, &id, object);
+    });
   });
 }
 

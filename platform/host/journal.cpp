@@ -24,6 +24,16 @@ std::string Journal::Text() const {
   return text;
 }
 
+std::string FormatObjectCall(std::string_view kind, uint32_t serial, std::string_view operation) {
+  std::string line(kind);
+  line += '#';
+  line += std::to_string(serial);
+  line += '.';
+  line += operation;
+  line += "()";
+  return line;
+}
+
 void AppendArgument(std::string& line, uint32_t value) { line += std::to_string(value); }
 void AppendArgument(std::string& line, int32_t value) { line += std::to_string(value); }
 

@@ -19,8 +19,11 @@ struct JournalBytes {
 // What the host was asked, one line per call: `Operation(arg,arg,...)`.
 // Numbers are decimal, texts quoted (null shows as null), identifiers braced
 // upper-case, byte blocks as [hex]. Results are not part of a line, so a
-// journal of a faulted run reads the same up to the fault. Off until Start,
-// so bulk reads cost nothing when nobody looks.
+// journal of a faulted run reads the same up to the fault. AddRef and Release
+// of a host object name the object by its kind and serial number:
+// `HostStream#2.Release()`, so two objects of a kind can be told apart (the
+// `#` keeps them out of a "HostStream." match). Off until Start, so bulk
+// reads cost nothing when nobody looks.
 class Journal {
  public:
   void Start() { enabled_ = true; }
@@ -47,6 +50,9 @@ void AppendArgument(std::string& line, const char* text);
 void AppendArgument(std::string& line, std::string_view text);
 void AppendArgument(std::string& line, const Guid& id);
 void AppendArgument(std::string& line, JournalBytes bytes);
+
+// "Kind#serial.operation()"
+std::string FormatObjectCall(std::string_view kind, uint32_t serial, std::string_view operation);
 
 template <class... Args>
 std::string FormatCall(std::string_view operation, const Args&... args) {

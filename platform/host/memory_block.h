@@ -8,7 +8,8 @@ namespace zel::host {
 
 // Growable bytes shared by every stream opened on them: a handle's memory, a
 // file held in memory. Streams keep the block alive, so a handle freed under
-// an open stream leaves the stream with valid memory.
+// an open stream never leaves it with freed memory; using such a stream is
+// still an error, which the stream reports (see BlockStream).
 struct MemoryBlock {
   std::vector<uint8_t> bytes;
 };

@@ -3,9 +3,19 @@
 #include <cstdint>
 
 #include "platform/host/host_object.h"
+#include "platform/host/operation.h"
 #include "plugin/module/host_objects.h"
 
 namespace zel::host {
+
+// The journal and fault names of one kind of stream's operations:
+// "HostStream.Read" for file and memory streams, "HandleStream.Read" for
+// streams on a handle's memory.
+struct StreamOperations {
+  explicit StreamOperations(const char* kind);
+
+  Operation open, close, read, readRaw, write, tell, seek, getSize, flush, control;
+};
 
 // What every host stream shares: the journal and fault door, the open state
 // and the position. A stream starts closed; every operation but Open answers
@@ -17,9 +27,11 @@ namespace zel::host {
 // the end (reads there give 0 bytes; a write there fills the gap with zeros).
 // Positions are 32-bit; a write that would carry past 2^32 - 1 is refused
 // with ErrInvalidArgument. ReadRaw is Read. Control accepts any values and
-// does nothing.
+// does nothing. A read the fault plan shortens delivers at most its limit.
 class StreamBase : public HostObject<HostStream> {
  public:
+  // The kind names the stream in the books and the journal; its operations
+  // are named after it.
   StreamBase(Host& host, const char* kind);
 
   Result ZEL_CALL Open(uint32_t mode, uint32_t access) final;
@@ -45,12 +57,17 @@ class StreamBase : public HostObject<HostStream> {
   virtual Result DoWrite(const uint8_t* buffer, uint32_t count, uint32_t* written) = 0;
   virtual Result DoSize(uint32_t* size) = 0;
   virtual Result DoFlush() { return 0; }
+  // Asked before an operation that uses the stream's bytes or position; a
+  // non-zero answer is the operation's. Streams whose memory can be taken
+  // away refuse here once it has been.
+  virtual Result CheckUsable(const Operation&) { return 0; }
 
   uint32_t position_ = 0;
 
  private:
-  Result ReadAt(const char* operation, void* buffer, uint32_t count, uint32_t* read);
+  Result ReadAt(const Operation& operation, void* buffer, uint32_t count, uint32_t* read);
 
+  const StreamOperations& operations_;
   bool open_ = false;
 };
 

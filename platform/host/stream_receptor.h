@@ -4,8 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/host/host_object.h"
-#include "platform/host/negotiation.h"
+#include "platform/host/negotiating_receptor.h"
 #include "plugin/module/module_interfaces.h"
 
 namespace zel::host {
@@ -15,7 +14,7 @@ namespace zel::host {
 // chosen size, optionally after GoToAnchor. It keeps no reference on the
 // stream. The end is ErrEndOfData or a read of 0 bytes; any other failing
 // read ends the reading and is SetStream's result.
-class StreamReceptor final : public HostObject<SoundStreamReceptor> {
+class StreamReceptor final : public NegotiatingReceptor<SoundStreamReceptor> {
  public:
   StreamReceptor(Host& host, Delivery choice, uint32_t readSize);
 
@@ -23,16 +22,8 @@ class StreamReceptor final : public HostObject<SoundStreamReceptor> {
   void StartAtTime(double seconds) { startTime_ = seconds; }
   void StartAtFrame(int32_t frame) { startFrame_ = frame; }
 
-  Result ZEL_CALL SetOutputStream(HostStream* stream) override;
-  Result ZEL_CALL ReservedOperation(uint32_t value) override;
-  Result ZEL_CALL NegotiateFormat(uint32_t rateCount, const uint32_t* rates, uint32_t zero,
-                                  uint32_t depthCount, const uint32_t* depths,
-                                  uint32_t formatCount, Guid* formats, uint32_t decoderCount,
-                                  Guid* decoders) override;
-  Result ZEL_CALL SetDescription(SoundDescription* description) override;
   Result ZEL_CALL SetStream(SoundStream* stream) override;
 
-  const Negotiation& Negotiated() const { return negotiation_; }
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
   // The count of every read, in order, and the result that ended the reading.
   const std::vector<uint32_t>& Reads() const { return reads_; }
@@ -42,8 +33,9 @@ class StreamReceptor final : public HostObject<SoundStreamReceptor> {
 
  private:
   Result GoToStart(SoundStream* stream);
+  Result ReadToEnd(SoundStream* stream);
 
-  Negotiation negotiation_;
+  Operation setStream_;
   uint32_t readSize_;
   std::optional<double> startTime_;
   std::optional<int32_t> startFrame_;

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <numeric>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/host/host.h"
 #include "platform/host/testing/host_test.h"
 #include "plugin/module/identifiers.h"
+#include "tests/host/temp_file.h"
 
 namespace zel::host {
 namespace {
@@ -20,10 +22,6 @@ std::vector<uint8_t> Pattern(size_t size) {
   return bytes;
 }
 
-std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "zel_host_" + name;
-}
-
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
@@ -31,15 +29,35 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::fclose(file);
 }
 
-// Read streams of both kinds, file and memory, must behave alike.
-class ReadStreamTest : public HostTest, public ::testing::WithParamInterface<bool> {
+enum class StreamKind { File, Memory, Handle };
+
+// Read streams of every kind, on a file, in memory and on a handle, must
+// behave alike.
+class ReadStreamTest : public HostTest, public ::testing::WithParamInterface<StreamKind> {
  protected:
+  void TearDown() override {
+    // Given back after their streams, by the one who allocated them.
+    if (!handles_.empty()) {
+      Ref<HandleService> service;
+      EXPECT_EQ(host.Callback()->QueryInterface(IID_HandleService, service.PutVoid()), 0u);
+      for (uint32_t handle : handles_) {
+        if (service) {
+          EXPECT_EQ(service->FreeHandle(handle), 0u);
+        }
+      }
+    }
+    files_.clear();
+    HostTest::TearDown();
+  }
+
+  // A new stream on the bytes, not yet open.
   Ref<HostStream> OpenOn(const std::vector<uint8_t>& bytes) {
+    if (GetParam() == StreamKind::Handle) return OnHandle(bytes);
     Ref<FileSource> source;
-    if (GetParam()) {
-      std::string path = TempPath("read.bin");
-      WriteFile(path, bytes);
-      source = host.FileAt(path);
+    if (GetParam() == StreamKind::File) {
+      files_.push_back(std::make_unique<TempFile>("read" + std::to_string(files_.size()) + ".bin"));
+      WriteFile(files_.back()->Path(), bytes);
+      source = host.FileAt(files_.back()->Path());
     } else {
       source = host.MemoryFile(bytes);
     }
@@ -51,6 +69,35 @@ class ReadStreamTest : public HostTest, public ::testing::WithParamInterface<boo
     EXPECT_EQ(files->OpenReadStream(source.Get(), &formatSpec, stream.Put()), 0u);
     return stream;
   }
+
+  // "HostStream.Read", or "HandleStream.Read" for a stream on a handle.
+  std::string OperationName(const char* operation) const {
+    return std::string(GetParam() == StreamKind::Handle ? "HandleStream." : "HostStream.") +
+           operation;
+  }
+
+ private:
+  // Filled the way the decoder fills the decode buffer: through a writer.
+  Ref<HostStream> OnHandle(const std::vector<uint8_t>& bytes) {
+    Ref<HandleService> handles;
+    Ref<HandleStreamService> streams;
+    EXPECT_EQ(host.Callback()->QueryInterface(IID_HandleService, handles.PutVoid()), 0u);
+    EXPECT_EQ(host.Callback()->CreateInstance(HostServicesClass, IID_HandleStreamService,
+                                              streams.PutVoid()),
+              0u);
+    uint32_t handle = handles->AllocHandle(0);
+    handles_.push_back(handle);
+    Ref<HostStream> writer, reader;
+    EXPECT_EQ(streams->OpenHandleStream(handle, 0, 0, 1, 0, writer.Put()), 0u);
+    EXPECT_EQ(writer->Open(2, 2), 0u);
+    uint32_t written = 0;
+    EXPECT_EQ(writer->Write(bytes.data(), static_cast<uint32_t>(bytes.size()), &written), 0u);
+    EXPECT_EQ(streams->OpenHandleStream(handle, 1, 1, 0, 0, reader.Put()), 0u);
+    return reader;
+  }
+
+  std::vector<std::unique_ptr<TempFile>> files_;
+  std::vector<uint32_t> handles_;
 };
 
 TEST_P(ReadStreamTest, ReadsShortAtTheEndAndNothingBeyond) {
@@ -121,11 +168,79 @@ TEST_P(ReadStreamTest, ReadsOfAnySizeMatchTheBytes) {
   EXPECT_EQ(stream->Close(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(FileAndMemory, ReadStreamTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "File" : "Memory"; });
+using ReadCall = Result (ZEL_CALL HostStream::*)(void*, uint32_t, uint32_t*);
+
+struct ReadOperation {
+  const char* name;
+  ReadCall call;
+};
+
+const ReadOperation kReads[] = {{"Read", &HostStream::Read}, {"ReadRaw", &HostStream::ReadRaw}};
+
+// The second of four reads of 4 bytes from 10 is cut to 3; the reads after
+// it go on from where it stopped, so nothing is lost or read twice.
+TEST_P(ReadStreamTest, AShortenedReadDeliversItsLimitAndTheNextGoesOn) {
+  const std::vector<uint8_t> bytes = Pattern(10);
+  for (const ReadOperation& read : kReads) {
+    SCOPED_TRACE(read.name);
+    Ref<HostStream> stream = OpenOn(bytes);
+    ASSERT_EQ(stream->Open(0, 2), 0u);
+    host.faults.Clear();
+    host.faults.ShortenNth(OperationName(read.name), 2, 3);
+    std::vector<uint32_t> counts;
+    std::vector<uint8_t> delivered;
+    for (int i = 0; i < 4; ++i) {
+      uint8_t buffer[4];
+      uint32_t got = 99;
+      EXPECT_EQ((stream.Get()->*read.call)(buffer, 4, &got), 0u);
+      counts.push_back(got);
+      delivered.insert(delivered.end(), buffer, buffer + (got <= 4 ? got : 0));
+    }
+    EXPECT_EQ(counts, (std::vector<uint32_t>{4, 3, 3, 0}));
+    EXPECT_EQ(delivered, bytes);
+    EXPECT_EQ(host.faults.Fired(), 1u);
+  }
+}
+
+// A read failed after its work has delivered its bytes and moved on; failed
+// instead of its work, it has done neither.
+TEST_P(ReadStreamTest, AReadFailedAfterItsWorkHasDeliveredTheBytes) {
+  const std::vector<uint8_t> bytes = Pattern(10);
+  struct Case {
+    When when;
+    uint32_t expectedCount;
+  } cases[] = {{When::Instead, 0}, {When::After, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when == When::After ? "after" : "instead");
+    Ref<HostStream> stream = OpenOn(bytes);
+    ASSERT_EQ(stream->Open(0, 2), 0u);
+    const std::string read = OperationName("Read");
+    host.faults.FailNth(read, host.faults.Calls(read) + 1, ErrEndOfData, c.when);
+    uint8_t buffer[4] = {};
+    uint32_t got = 99, position = 99;
+    EXPECT_EQ(stream->Read(buffer, 4, &got), ErrEndOfData);
+    EXPECT_EQ(got, c.expectedCount);
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + got),
+              std::vector<uint8_t>(bytes.begin(), bytes.begin() + got));
+    ASSERT_EQ(stream->Tell(&position), 0u);
+    EXPECT_EQ(position, c.expectedCount);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ReadStreamTest,
+                         ::testing::Values(StreamKind::File, StreamKind::Memory,
+                                           StreamKind::Handle),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case StreamKind::File: return "File";
+                             case StreamKind::Memory: return "Memory";
+                             default: return "Handle";
+                           }
+                         });
 
 TEST_F(HostTest, MissingFileFailsAtOpen) {
-  Ref<FileSource> source = host.FileAt(TempPath("does_not_exist.bin"));
+  TempFile missing("does_not_exist.bin");
+  Ref<FileSource> source = host.FileAt(missing.Path());
   Ref<FileService> files;
   host.Callback()->CreateInstance(HostServicesClass, IID_FileService, files.PutVoid());
   FileFormatSpec formatSpec{};
@@ -139,8 +254,8 @@ TEST_F(HostTest, MissingFileFailsAtOpen) {
 TEST_F(HostTest, WriteStreamsGatherWritesAndFillGaps) {
   for (bool inMemory : {false, true}) {
     SCOPED_TRACE(inMemory ? "memory" : "file");
-    std::string path = TempPath("write.bin");
-    Ref<FileSource> target = inMemory ? host.MemoryTarget() : host.FileAt(path);
+    TempFile file("write.bin");
+    Ref<FileSource> target = inMemory ? host.MemoryTarget() : host.FileAt(file.Path());
     Ref<FileService> files;
     host.Callback()->CreateInstance(HostServicesClass, IID_FileService, files.PutVoid());
     Ref<HostStream> stream;
@@ -169,7 +284,6 @@ TEST_F(HostTest, WriteStreamsGatherWritesAndFillGaps) {
     EXPECT_EQ(size, 80003u);
     ASSERT_EQ(stream->Close(), 0u);
     EXPECT_EQ(target->Bytes(), expected);
-    std::remove(path.c_str());
   }
 }
 
@@ -235,19 +349,70 @@ TEST_F(HandleStreamTest, AnOwningStreamFreesItsHandleOnce) {
   EXPECT_TRUE(host.books.Errors().empty());
 }
 
-TEST_F(HandleStreamTest, MemoryOutlivesAnEarlyFreeHandle) {
+TEST_F(HandleStreamTest, NoStreamOpensOnAHandleGivenBack) {
   uint32_t handle = handles->AllocHandle(4);
-  Ref<HostStream> reader;
-  ASSERT_EQ(streams->OpenHandleStream(handle, 1, 1, 0, 0, reader.Put()), 0u);
   ASSERT_EQ(handles->FreeHandle(handle), 0u);
   Ref<HostStream> late;
   EXPECT_EQ(streams->OpenHandleStream(handle, 1, 1, 0, 0, late.Put()), ErrInvalidHandle);
-  ASSERT_EQ(reader->Open(0, 2), 0u);
-  uint8_t bytes[4] = {9, 9, 9, 9};
-  uint32_t got = 0;
-  EXPECT_EQ(reader->Read(bytes, 4, &got), 0u);
-  EXPECT_EQ(got, 4u);
-  EXPECT_EQ(bytes[0], 0u);
+  EXPECT_FALSE(late);
+}
+
+// Whoever allocated the handle gives it back after the streams on it are
+// released. A stream still used after that is the module's error: the books
+// say so, and the stream answers ErrInvalidHandle.
+TEST(HandleStreamAfterFreeHandleTest, UsingItIsAnErrorInTheBooks) {
+  using Use = Result (*)(HostStream*);
+  struct Case {
+    const char* operation;
+    Use use;
+  } cases[] = {
+      {"Open", [](HostStream* s) { return s->Open(0, 2); }},
+      {"Read", [](HostStream* s) { uint8_t b[2]; uint32_t n; return s->Read(b, 2, &n); }},
+      {"ReadRaw", [](HostStream* s) { uint8_t b[2]; uint32_t n; return s->ReadRaw(b, 2, &n); }},
+      {"Write", [](HostStream* s) { uint32_t n; return s->Write("ab", 2, &n); }},
+      {"Tell", [](HostStream* s) { uint32_t p; return s->Tell(&p); }},
+      {"Seek", [](HostStream* s) { return s->Seek(1); }},
+      {"GetSize", [](HostStream* s) { uint32_t n; return s->GetSize(&n); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    Host host;
+    Ref<HandleService> handles;
+    Ref<HandleStreamService> streams;
+    ASSERT_EQ(host.Callback()->QueryInterface(IID_HandleService, handles.PutVoid()), 0u);
+    ASSERT_EQ(host.Callback()->CreateInstance(HostServicesClass, IID_HandleStreamService,
+                                              streams.PutVoid()),
+              0u);
+    uint32_t handle = handles->AllocHandle(8);
+    Ref<HostStream> stream;
+    ASSERT_EQ(streams->OpenHandleStream(handle, 1, 1, 1, 0, stream.Put()), 0u);
+    ASSERT_EQ(stream->Open(2, 2), 0u);
+    ASSERT_EQ(handles->FreeHandle(handle), 0u);
+    ASSERT_TRUE(host.books.Errors().empty());
+
+    EXPECT_EQ(c.use(stream.Get()), ErrInvalidHandle);
+    ASSERT_EQ(host.books.Errors().size(), 1u);
+    EXPECT_NE(host.books.Errors()[0].find(std::string("HandleStream.") + c.operation),
+              std::string::npos)
+        << host.books.Errors()[0];
+    stream.Reset();
+    streams.Reset();
+    handles.Reset();
+    EXPECT_EQ(host.books.ObjectsHandedOut(), 0u);
+    EXPECT_EQ(host.books.OpenHandles(), 0u);
+    EXPECT_FALSE(host.books.Balanced());
+  }
+}
+
+// Closing touches no memory, so a stream closed late is no error.
+TEST_F(HandleStreamTest, ClosingAfterFreeHandleIsNoError) {
+  uint32_t handle = handles->AllocHandle(8);
+  Ref<HostStream> stream;
+  ASSERT_EQ(streams->OpenHandleStream(handle, 1, 1, 0, 0, stream.Put()), 0u);
+  ASSERT_EQ(stream->Open(0, 2), 0u);
+  ASSERT_EQ(handles->FreeHandle(handle), 0u);
+  EXPECT_EQ(stream->Close(), 0u);
+  EXPECT_TRUE(host.books.Errors().empty());
 }
 
 }  // namespace
