@@ -100,6 +100,15 @@ const MisuseCase kMisuses[] = {
     {"Release of the callback",
      [](Host& host) { host.Callback()->Release(); },
      "HostCallback reference"},
+    {"FreeHandle twice",
+     [](Host& host) {
+       Ref<HandleService> handles;
+       host.Callback()->QueryInterface(IID_HandleService, handles.PutVoid());
+       uint32_t handle = handles->AllocHandle(4);
+       EXPECT_EQ(handles->FreeHandle(handle), 0u);
+       EXPECT_EQ(handles->FreeHandle(handle), ErrInvalidHandle);
+     },
+     "not open"},
     {"FreeHandle of an unknown handle",
      [](Host& host) {
        Ref<HandleService> handles;
