@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "reader_fixture.h"
+
+namespace zel {
+namespace {
+
+using host::Delivery;
+using testing::ReaderTest;
+
+TEST_F(ReaderTest, TheReceptorsAnswersSetTheDelivery) {
+  struct Case {
+    Delivery choice;
+    uint32_t flags;
+    Guid format;
+    Guid decoder;
+    bool fileRelative;
+  } cases[] = {
+      {Delivery::Plain, 0, NullId, NullId, false},
+      {Delivery::Decoded, DeliverDecoded, NullId, ZelDecoder, false},
+      {Delivery::WholeFile, DeliverWholeFile, NativeFileFormat, NullId, true},
+      {Delivery::WholeFileDecoded, DeliverDecoded | DeliverWholeFile, NativeFileFormat, ZelDecoder,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.choice));
+    Attach(testing::FileOf(testing::Pattern(100)));
+    auto receptor = Streamed(c.choice, 64);
+    ASSERT_EQ(reader->Push(receptor.Get(), IID_SoundStreamReceptor), Ok);
+    const auto& offer = receptor->Negotiated();
+    EXPECT_EQ(offer.rates, std::vector<uint32_t>{8000});
+    EXPECT_EQ(offer.depths, std::vector<uint32_t>{16});
+    EXPECT_EQ(offer.formats, (std::vector<Guid>{NullId, NativeFileFormat}));
+    EXPECT_EQ(offer.decoders, (std::vector<Guid>{NullId, ZelDecoder}));
+
+    EXPECT_EQ(Record()->DeliveryFlags, c.flags);
+    EXPECT_EQ(Record()->SavedDataPosition, 46u);
+    EXPECT_EQ(Record()->SavedDataSize, 100u);
+    const SoundDescription& d = offer.description;
+    ASSERT_TRUE(offer.described);
+    EXPECT_EQ(d.DataFormatId, c.format);
+    EXPECT_EQ(d.DecoderClassId, c.decoder);
+    EXPECT_EQ(uint32_t{d.DataPosition}, c.fileRelative ? 46u : 0u);
+    EXPECT_EQ(uint32_t{d.StartPosition}, c.fileRelative ? 46u : 0u);
+    EXPECT_EQ(uint32_t{d.EndPosition}, c.fileRelative ? 146u : 100u);
+    EXPECT_EQ(uint32_t{d.DataSize}, 100u);
+  }
+}
+
+TEST_F(ReaderTest, AnUnknownKindIsNegotiatedAndDescribedThenRefused) {
+  Attach(testing::FileOf(testing::Pattern(100)));
+  auto receptor = Block(Delivery::Plain, 64);
+  EXPECT_EQ(reader->Push(receptor.Get(), IID_SoundWriter), ErrNotSupported);
+  EXPECT_TRUE(receptor->Negotiated().negotiated);
+  EXPECT_TRUE(receptor->Negotiated().described);
+  EXPECT_TRUE(receptor->Blocks().empty());
+}
+
+TEST_F(ReaderTest, HeaderStepFailuresReachTheHostUnchanged) {
+  constexpr Result kFault = 0x80041234;
+  struct Case {
+    const char* operation;
+    Result expected;
+  } cases[] = {
+      {"HostCallback.CreateInstance", kFault},  {"FormatService.LookupFormat", kFault},
+      {"FileService.OpenReadStream", kFault},   {"Instance.QueryInterface", kFault},
+      {"HostStream.Open", kFault},              {"HostStream.Read", kFault},
+      {"SoundReceptor.NegotiateFormat", kFault}, {"SoundReceptor.SetDescription", kFault},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    Attach(testing::FileOf(testing::Pattern(100)));
+    auto receptor = Block(Delivery::Plain, 64);
+    FailNext(c.operation, kFault);
+    EXPECT_EQ(reader->Push(receptor.Get(), IID_SoundReceptor), c.expected);
+    // The next Push opens the source again and delivers all of it.
+    receptor->Clear();
+    EXPECT_EQ(PushAll(receptor.Get(), IID_SoundReceptor),
+              (std::vector<Result>{ErrMoreData, Ok}));
+    EXPECT_EQ(receptor->Bytes(), testing::Swapped(testing::Pattern(100)));
+  }
+}
+
+TEST_F(ReaderTest, AFileTheHeaderStepRefusesIsReported) {
+  Attach({'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  auto receptor = Block(Delivery::Plain, 64);
+  EXPECT_EQ(reader->Push(receptor.Get(), IID_SoundReceptor), ErrEndOfData)
+      << "a header that ends early is a failure, not the end of a delivery";
+  EXPECT_FALSE(receptor->Negotiated().negotiated);
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "reader_fixture.h"
+
+namespace zel {
+namespace {
+
+using host::Delivery;
+using testing::FileOf;
+using testing::Pattern;
+using testing::ReaderTest;
+using testing::Swapped;
+
+TEST_F(ReaderTest, AStreamReceptorGetsTheStreamAtItsStartEveryTime) {
+  Attach(FileOf(Pattern(100)));
+  auto receptor = Streamed(Delivery::Plain, 30);
+  host.journal.Start();
+  EXPECT_EQ(reader->Push(receptor.Get(), IID_SoundStreamReceptor), Ok);
+  EXPECT_EQ(reader->Push(receptor.Get(), IID_SoundStreamReceptor), Ok);
+  host.journal.Stop();
+  EXPECT_EQ(receptor->Streams(), 2u);
+  EXPECT_EQ(host.journal.Matching({"FileService.OpenReadStream"}).size(), 1u)
+      << "the second Push has no header step";
+  EXPECT_EQ(host.journal.Matching({"SoundStreamReceptor.SetStream"}).size(), 2u);
+  auto once = Swapped(Pattern(100));
+  auto twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(receptor->Bytes(), twice);
+}
+
+TEST_F(ReaderTest, AStreamReceptorCanStartAtAnAnchor) {
+  Attach(FileOf(Pattern(1000)));
+  auto receptor = Streamed(Delivery::Plain, 64);
+  receptor->StartAtFrame(100);  // 16-bit mono: 200 bytes in
+  EXPECT_EQ(reader->Push(receptor.Get(), IID_SoundStreamReceptor), Ok);
+  const auto all = Swapped(Pattern(1000));
+  EXPECT_EQ(receptor->Bytes(), std::vector<uint8_t>(all.begin() + 200, all.end()));
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "stream_fixture.h"
+
+namespace zel {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testing::DecoderStep;
+
+constexpr Result kFault = 0x80041234;
+
+Bytes Counting(size_t n) {
+  Bytes bytes(n);
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+  return bytes;
+}
+
+// What the test decoder makes of data: every byte twice.
+Bytes Doubled(const Bytes& data) {
+  Bytes out;
+  for (uint8_t b : data) out.insert(out.end(), 2, b);
+  return out;
+}
+
+using DecodedReadTest = testing::SoundStreamTest;
+
+TEST_F(DecodedReadTest, BlocksShrinkUntilNineTenthsOfTheRequestAreFilled) {
+  const Bytes data = Counting(1000);
+  PrepareDecoded(data);
+  host.journal.Start();
+  const auto outcome = ReadOnce(1000);
+  host.journal.Stop();
+  EXPECT_EQ(outcome.result, Ok);
+  // 333, 111 and 37 bytes of the file give 666 + 222 + 74 decoded bytes; 38
+  // missing is at most a tenth.
+  EXPECT_EQ(decoders.sizesSeen, (std::vector<int32_t>{333, 111, 37}));
+  EXPECT_EQ(outcome.delivered, 962u);
+  EXPECT_EQ(outcome.bytes, Doubled(Bytes(data.begin(), data.begin() + 481)));
+  EXPECT_EQ(decoders.channelsSeen, 1);
+  EXPECT_EQ(decoders.codecSeen, 0x34505A53);
+
+  // The properties are put before every block, Begin comes once, and every
+  // block finds its own size in the Dictionary the decoder was given.
+  EXPECT_EQ(decoders.begins, 1u);
+  ASSERT_EQ(decoders.propertiesSeen.size(), 3u);
+  EXPECT_EQ(decoders.propertiesSeen[1], decoders.propertiesSeen[0]);
+  EXPECT_EQ(decoders.propertiesSeen[2], decoders.propertiesSeen[0]);
+  const auto order = host.journal.Matching({"Dictionary.Put", "TestDecoder."});
+  const std::vector<std::string> block = {
+      "Dictionary.Put(3,\"SoundStreamFilter_iSize\",", "Dictionary.Put(3,\"SoundStreamFilter_iNumChannels\",1,4)",
+      "Dictionary.Put(3,\"ZelCodecClassID\",", "TestDecoder.Process()"};
+  ASSERT_EQ(order.size(), 13u) << host.journal.Text();
+  EXPECT_EQ(order[3], "TestDecoder.Begin()");
+  for (size_t i = 0, line = 0; i < 3; ++i)
+    for (size_t k = 0; k < block.size(); ++k, ++line) {
+      if (i == 0 && k == 3) ++line;  // Begin
+      EXPECT_EQ(order[line].substr(0, block[k].size()), block[k]) << line;
+    }
+
+  // A later read reuses the same decoder and Dictionary: no second Begin.
+  const auto second = ReadOnce(100);
+  EXPECT_EQ(second.result, Ok);
+  EXPECT_EQ(decoders.begins, 1u);
+  EXPECT_EQ(decoders.propertiesSeen.back(), decoders.propertiesSeen[0]);
+}
+
+TEST_F(DecodedReadTest, ReadsInAnyBufferSizeGiveTheWholeDecodedSound) {
+  const Bytes data = Counting(3001);
+  for (uint32_t size : {3u, 4u, 7u, 100u, 1000u, 4096u, 10000u}) {
+    SCOPED_TRACE(size);
+    PrepareDecoded(data);
+    Bytes all;
+    Result r = Ok;
+    for (int reads = 0; r == Ok && reads < 10000; ++reads) {
+      const auto outcome = ReadOnce(size);
+      r = outcome.result;
+      all.insert(all.end(), outcome.bytes.begin(), outcome.bytes.end());
+    }
+    EXPECT_EQ(r, ErrEndOfData);
+    EXPECT_EQ(all, Doubled(data));
+    ASSERT_EQ(stream->Close(), Ok);
+    stream->SetHostStream(nullptr);
+  }
+}
+
+TEST_F(DecodedReadTest, ACountBelowTheBlockSizeDecodesNothing) {
+  PrepareDecoded(Counting(100), 5);
+  const auto outcome = ReadOnce(4);
+  EXPECT_EQ(outcome.result, ErrEndOfData);
+  EXPECT_EQ(outcome.delivered, 0u);
+  EXPECT_EQ(decoders.processes, 0u);
+  EXPECT_EQ(decoders.begins, 0u);
+}
+
+TEST_F(DecodedReadTest, DecoderResultsThatLetTheReadGoOn) {
+  struct Case {
+    Result processResult;
+    Result expected;
+    uint32_t delivered;
+  } cases[] = {
+      {ErrFilterNonFatal, Ok, 962},
+      {ErrOutOfMemory, Ok, 962},
+      {kFault, kFault, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.processResult);
+    PrepareDecoded(Counting(1000));
+    decoders.steps = {DecoderStep{2, c.processResult, 0}};
+    const auto outcome = ReadOnce(1000);
+    EXPECT_EQ(outcome.result, c.expected);
+    EXPECT_EQ(outcome.delivered, c.delivered);
+    ASSERT_EQ(stream->Close(), Ok);
+    stream->SetHostStream(nullptr);
+  }
+}
+
+TEST_F(DecodedReadTest, DecodedBytesBeyondTheRequestAreDropped) {
+  PrepareDecoded(Counting(1000));
+  decoders.steps = {DecoderStep{2, Ok, 50}};
+  const auto outcome = ReadOnce(100);
+  EXPECT_EQ(outcome.result, Ok);
+  EXPECT_EQ(outcome.delivered, 100u);
+  EXPECT_EQ(decoders.processes, 1u);
+  Bytes expected = Doubled(Counting(33));
+  expected.insert(expected.end(), 34, 0xEE);
+  EXPECT_EQ(outcome.bytes, expected);
+}
+
+TEST_F(DecodedReadTest, EveryFailingCallIsReturnedWithNothingCounted) {
+  struct Case {
+    const char* operation;
+    host::FaultPlan::When when;
+  } cases[] = {
+      {"HostCallback.CreateInstance", host::FaultPlan::When::Instead},
+      {"DictionaryService.NewDictionary", host::FaultPlan::When::Instead},
+      {"DictionaryService.NewDictionary", host::FaultPlan::When::After},
+      {"HandleStream.Seek", host::FaultPlan::When::Instead},
+      {"Dictionary.Put", host::FaultPlan::When::Instead},
+      {"HandleStream.Tell", host::FaultPlan::When::Instead},
+      {"HandleStream.Read", host::FaultPlan::When::Instead},
+      {"HandleStream.Read", host::FaultPlan::When::After},
+      {"HostStream.Read", host::FaultPlan::When::Instead},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.operation) + (c.when == host::FaultPlan::When::After ? " after" : ""));
+    PrepareDecoded(Counting(1000));
+    host.faults.FailNth(c.operation, host.faults.Calls(c.operation) + 1, kFault, c.when);
+    const auto outcome = ReadOnce(1000);
+    EXPECT_EQ(outcome.result, kFault);
+    EXPECT_EQ(outcome.delivered, 0u);
+    ASSERT_EQ(stream->Close(), Ok);
+    stream->SetHostStream(nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace zel
