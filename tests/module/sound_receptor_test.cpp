@@ -53,9 +53,7 @@ TEST_F(SoundReceptorTest, AcceptsEveryCallAndWritesNothing) {
   EXPECT_EQ(receptor->SetDescription(&description), Ok);
   EXPECT_EQ(0, std::memcmp(&description, &before, sizeof description));
 
-  // Only the test's own probes of the stream's count are in the journal.
-  for (const std::string& line : host.journal.Lines())
-    EXPECT_NE(line.find("HostStream#"), std::string::npos) << line;
+  EXPECT_TRUE(host.journal.Lines().empty()) << host.journal.Text();
   receptor->Release();
 }
 
