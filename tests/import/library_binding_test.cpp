@@ -45,9 +45,10 @@ void ExpectFreshInitRecord(LibraryInitRecord record) {
 
 class LibraryBindingTest : public testing::ImportTest {
  protected:
-  Result ParseCanonical() {
+  Result ParseCanonical(bool journal = false) {
     return Parse(testing::CanonicalFile(testing::RiffBuilder::Format{},
-                                        std::vector<uint8_t>(16, 0x22)));
+                                        std::vector<uint8_t>(16, 0x22)),
+                 journal);
   }
   size_t Count(const std::string& call) const {
     size_t n = 0;
@@ -137,6 +138,57 @@ TEST_F(LibraryBindingTest, ABindingAfterShutdownStartsFromAClearedRecord) {
   EXPECT_EQ(Count("InitLibrary"), 2u);
   ExpectFreshInitRecord(CodecLibrary().initRecord);
   EXPECT_EQ(uint16_t{LibraryInitRecordOf().CodecCount}, 1u);
+}
+
+// Journal lines of host objects name each object by a serial ("#3"); the
+// order of calls is what matters here.
+std::vector<std::string> WithoutSerials(std::vector<std::string> lines) {
+  for (auto& line : lines) {
+    const size_t hash = line.find('#');
+    if (hash == std::string::npos) continue;
+    const size_t end = line.find_first_not_of("0123456789", hash + 1);
+    line.replace(hash, end - hash, "#n");
+  }
+  return lines;
+}
+
+// The module info serves the binding alone: it goes back once the library has
+// been called, or once the host could not name its module, never before.
+TEST_F(LibraryBindingTest, HostModuleInfoIsReleasedAfterInitLibrary) {
+  constexpr Result kRefused = 0x80048888;
+  const std::string infoQuery =
+      "HostCallback.QueryInterface(" + host::FormatGuid(IID_HostModuleInfo) + ")";
+  struct Case {
+    const char* name;
+    uint16_t initStatus;
+    bool hostModuleFails;
+    Result result;
+    std::vector<std::string> journal;
+  } cases[] = {
+      {"library binds", 0, false, Ok,
+       {infoQuery, "HostModuleInfo.GetHostModule()", "Codec.InitLibrary",
+        "HostModuleInfo#n.Release()"}},
+      {"library refuses", 2, false, ErrCodecLibrary,
+       {infoQuery, "HostModuleInfo.GetHostModule()", "Codec.InitLibrary",
+        "HostModuleInfo#n.Release()"}},
+      {"host module not named", 0, true, kRefused,
+       {infoQuery, "HostModuleInfo.GetHostModule()", "HostModuleInfo#n.Release()"}},
+  };
+  for (const auto& c : cases) {
+    if (LibraryBound()) {
+      EXPECT_EQ(Shutdown(), Ok);
+    }
+    host.faults.Clear();
+    if (c.hostModuleFails) host.faults.FailNth("HostModuleInfo.GetHostModule", 1, kRefused);
+    CodecLibrary().initStatus = c.initStatus;
+    host.journal.Clear();
+    EXPECT_EQ(ParseCanonical(true), c.result) << c.name;
+    EXPECT_EQ(WithoutSerials(host.journal.Matching(
+                  {"HostModuleInfo", "Codec.InitLibrary", infoQuery})),
+              c.journal)
+        << c.name << "\n"
+        << host.journal.Text();
+  }
 }
 
 TEST_F(LibraryBindingTest, ShutdownWithoutBindingCallsNothing) {
