@@ -4,6 +4,7 @@
 
 #include "host_module_folder.h"
 #include "plugin/module/codec_library_api.h"
+#include "plugin/module/counted_ref.h"
 #include "plugin/module/identifiers.h"
 
 namespace zel {
@@ -18,8 +19,9 @@ uint32_t LibraryHandle() { return handle; }
 const LibraryInitRecord& LibraryInitRecordOf() { return initRecord; }
 
 Result BindLibrary(HostCallback* callback) {
-  HostModuleInfo* info = nullptr;
-  Result r = callback->QueryInterface(IID_HostModuleInfo, reinterpret_cast<void**>(&info));
+  // Whatever a failing QueryInterface left behind goes back with the holder.
+  CountedRef<HostModuleInfo> info;
+  Result r = callback->QueryInterface(IID_HostModuleInfo, info.PutVoid());
   if (r != Ok) return r;
 
   std::memset(&initRecord, 0, sizeof initRecord);
@@ -29,14 +31,14 @@ Result BindLibrary(HostCallback* callback) {
 
   // The folder text only has to live while InitLibrary runs.
   char folder[kModulePathSize];
-  r = HostModuleFolder(info, folder);
+  r = HostModuleFolder(info.Get(), folder);
   if (r == Ok) {
     initRecord.FolderPath.Set(folder);
     if (LibraryStatus(InitLibrary(&handle, &initRecord)) != 0) r = ErrCodecLibrary;
     // The text is gone once this returns; the record keeps no pointer to it.
     initRecord.FolderPath.Set(nullptr);
   }
-  info->Release();
+  info.Reset();
 
   if (r == Ok) bound = true;
   return r;

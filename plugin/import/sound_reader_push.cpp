@@ -12,7 +12,10 @@ Result ZEL_CALL SoundReaderObject::Push(Unknown* receptor, const Guid& kind) {
   }
   if (kind == IID_SoundReceptor) return DeliverBlock(reinterpret_cast<SoundReceptor*>(receptor));
   if (kind == IID_SoundStreamReceptor) {
-    stream_->Seek(0);
+    // Handed over anywhere but its start, the stream would lose the sound
+    // before that point without a word.
+    const Result r = stream_->Seek(0);
+    if (r != Ok) return r;
     return reinterpret_cast<SoundStreamReceptor*>(receptor)->SetStream(stream_.Get());
   }
   return ErrNotSupported;

@@ -6,13 +6,21 @@
 namespace zel {
 
 Result ByteSwapStream::ReadSamples(void* samples, uint32_t n, uint32_t* bytesRead) {
+  auto* bytes = static_cast<uint8_t*>(samples);
   uint32_t got = 0;
-  const Result r = stream_->Read(samples, 2 * n, &got);
+  Result r = stream_->Read(bytes, 2 * n, &got);
+  // A stream that claims more than was asked is held to the request.
+  if (got > 2 * n) got = 2 * n;
+  // A read that stops inside a sample gets the sample's other byte, so the
+  // stream stays on sample boundaries and the next read swaps true pairs.
+  if (r == Ok && got % 2 != 0) {
+    uint32_t more = 0;
+    r = stream_->Read(bytes + got, 1, &more);
+    if (more == 1) ++got;
+  }
   if (bytesRead != nullptr) *bytesRead = got;
   if (r != Ok && r != ErrEndOfData) return r;
-  // A stream that claims more than was asked is held to the request.
-  const uint32_t bytes = got < 2 * n ? got : 2 * n;
-  SwapSampleBytes(static_cast<uint8_t*>(samples), bytes / 2);
+  SwapSampleBytes(bytes, got / 2);
   return r;
 }
 

@@ -11,29 +11,28 @@ Result ZEL_CALL SoundStreamObject::PrepareDecoder(void*) {
   ReleaseDecoder(true);
   if (Owner()->Description.DecoderClassId.IsNull()) return Ok;
 
-  CountedRef<HandleService> handles;
   CountedRef<HandleStreamService> streams;
-  const Result r = SetUpDecoder(&handles, &streams);
+  const Result r = SetUpDecoder(&streams);
   if (r != Ok) {
-    // Undone in the reverse order of the set-up; the services go last.
+    // Undone in the reverse order of the set-up.
     decoder_.Reset();
     decoderBegun_ = false;
     decodeReader_.Reset();
     decodeWriter_.Reset();
-    GiveBackDecodeHandle(handles.Get());
+    GiveBackDecodeHandle();
   }
   return r;
 }
 
-Result SoundStreamObject::SetUpDecoder(CountedRef<HandleService>* handles,
-                                       CountedRef<HandleStreamService>* streams) {
+Result SoundStreamObject::SetUpDecoder(CountedRef<HandleStreamService>* streams) {
   uint32_t bufferSize = 0;
   Result r = GetBufferSize(&bufferSize);
   if (r != Ok) return r;
 
   HostCallback* callback = Owner()->Header.Callback;
-  if ((r = callback->QueryInterface(IID_HandleService, handles->PutVoid())) != Ok) return r;
-  decodeHandle_ = (*handles)->AllocHandle(bufferSize);
+  // The service stays with the buffer, so the buffer can always go back.
+  if ((r = callback->QueryInterface(IID_HandleService, handleService_.PutVoid())) != Ok) return r;
+  decodeHandle_ = handleService_->AllocHandle(bufferSize);
   if (decodeHandle_ == 0) return ErrOutOfMemory;
 
   if ((r = CreateHostService(Owner(), IID_HandleStreamService, streams)) != Ok) return r;
@@ -57,22 +56,15 @@ void SoundStreamObject::ReleaseDecoder(bool endDecoder) {
   blockProperties_.Reset();
   decodeWriter_.Reset();
   decodeReader_.Reset();
-  GiveBackDecodeHandle(nullptr);
+  GiveBackDecodeHandle();
 }
 
-// The handle goes back once, after both streams on it are gone. Without a
-// service (none given, and none to be had) it is kept for a later try.
-void SoundStreamObject::GiveBackDecodeHandle(HandleService* handles) {
-  if (decodeHandle_ == 0) return;
-  CountedRef<HandleService> asked;
-  if (handles == nullptr) {
-    if (Owner()->Header.Callback->QueryInterface(IID_HandleService, asked.PutVoid()) != Ok ||
-        !asked)
-      return;
-    handles = asked.Get();
-  }
-  handles->FreeHandle(decodeHandle_);
+// The handle goes back once, after both streams on it are gone, to the
+// service it came from.
+void SoundStreamObject::GiveBackDecodeHandle() {
+  if (decodeHandle_ != 0 && handleService_) handleService_->FreeHandle(decodeHandle_);
   decodeHandle_ = 0;
+  handleService_.Reset();
 }
 
 }  // namespace zel

@@ -44,12 +44,11 @@ class SoundStreamObject final : public InterfaceObject<SoundStreamObject, SoundS
   Result DecodeBlock(uint32_t size, uint8_t* cursor, uint32_t remaining, uint32_t* got);
 
   // decoder_setup.cpp
-  Result SetUpDecoder(CountedRef<HandleService>* handles,
-                      CountedRef<HandleStreamService>* streams);
+  Result SetUpDecoder(CountedRef<HandleStreamService>* streams);
   // Releases the decoder, its properties, both decode streams and the decode
   // buffer. End is called first when endDecoder is set and the decoder began.
   void ReleaseDecoder(bool endDecoder);
-  void GiveBackDecodeHandle(HandleService* handles);
+  void GiveBackDecodeHandle();
 
   CountedRef<HostStream> input_;
   bool inputOpen_ = false;
@@ -58,6 +57,7 @@ class SoundStreamObject final : public InterfaceObject<SoundStreamObject, SoundS
   CountedRef<HostStream> decodeWriter_;
   CountedRef<HostStream> decodeReader_;
   uint32_t decodeHandle_ = 0;
+  CountedRef<HandleService> handleService_;  // the decode buffer's
   // Given to the decoder's Begin and kept for the decoder's life: the
   // decoder reads each block's size from this same Dictionary.
   CountedRef<Dictionary> blockProperties_;

@@ -28,6 +28,16 @@ TEST_F(ReaderTest, AStreamReceptorGetsTheStreamAtItsStartEveryTime) {
   EXPECT_EQ(receptor->Bytes(), twice);
 }
 
+TEST_F(ReaderTest, AStreamThatCannotBeRewoundIsNotHandedOver) {
+  constexpr Result kFault = 0x80041234;
+  Attach(FileOf(Pattern(100)));
+  auto receptor = Streamed(Delivery::Plain, 30);
+  ASSERT_EQ(reader->Push(receptor.Get(), IID_SoundStreamReceptor), Ok);
+  FailNext("HostStream.Seek", kFault);
+  EXPECT_EQ(reader->Push(receptor.Get(), IID_SoundStreamReceptor), kFault);
+  EXPECT_EQ(receptor->Streams(), 1u);
+}
+
 TEST_F(ReaderTest, AStreamReceptorCanStartAtAnAnchor) {
   Attach(FileOf(Pattern(1000)));
   auto receptor = Streamed(Delivery::Plain, 64);

@@ -56,10 +56,10 @@ TEST_F(DecoderSetupTest, PreparesTheBufferItsTwoViewsAndTheDecoderInOrder) {
                 "HostCallback.CreateInstance({AEAC6660-F6E6-11D1-8684-006097098764},"
                 "{94729F20-80FF-11D0-80EB-00A0C9086956})"}));
   EXPECT_EQ(decoders.made, 1u);
-  // The services were only borrowed; the buffer and its views are kept.
+  // The stream service was only borrowed; the buffer, its views and the
+  // service that takes the buffer back are kept.
   EXPECT_EQ(Releases(host.journal),
-            (std::vector<std::string>{"HandleStreamService#1.Release()",
-                                      "HandleService#1.Release()"}));
+            (std::vector<std::string>{"HandleStreamService#1.Release()"}));
   EXPECT_EQ(host.books.OpenHandles(), 1u);
   EXPECT_EQ(DecodedRead(), Ok);
 }
@@ -113,22 +113,22 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"HostCallback.CreateInstance", 1, kFault,
                     {"HandleService.FreeHandle(1)", "HandleService#1.Release()"}},
         FailureCase{"HandleStreamService.OpenHandleStream", 1, kFault,
-                    {"HandleService.FreeHandle(1)", "HandleStreamService#1.Release()",
-                     "HandleService#1.Release()"}},
+                    {"HandleService.FreeHandle(1)", "HandleService#1.Release()",
+                     "HandleStreamService#1.Release()"}},
         FailureCase{"HandleStream.Open", 1, kFault,
                     {"HandleStream#1.Release()", "HandleService.FreeHandle(1)",
-                     "HandleStreamService#1.Release()", "HandleService#1.Release()"}},
+                     "HandleService#1.Release()", "HandleStreamService#1.Release()"}},
         FailureCase{"HandleStreamService.OpenHandleStream", 2, kFault,
                     {"HandleStream#1.Release()", "HandleService.FreeHandle(1)",
-                     "HandleStreamService#1.Release()", "HandleService#1.Release()"}},
+                     "HandleService#1.Release()", "HandleStreamService#1.Release()"}},
         FailureCase{"HandleStream.Open", 2, kFault,
                     {"HandleStream#2.Release()", "HandleStream#1.Release()",
-                     "HandleService.FreeHandle(1)", "HandleStreamService#1.Release()",
-                     "HandleService#1.Release()"}},
+                     "HandleService.FreeHandle(1)", "HandleService#1.Release()",
+                     "HandleStreamService#1.Release()"}},
         FailureCase{"HostCallback.CreateInstance", 2, kFault,
                     {"HandleStream#2.Release()", "HandleStream#1.Release()",
-                     "HandleService.FreeHandle(1)", "HandleStreamService#1.Release()",
-                     "HandleService#1.Release()"}}),
+                     "HandleService.FreeHandle(1)", "HandleService#1.Release()",
+                     "HandleStreamService#1.Release()"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) {
       std::string name = info.param.operation;
       name = name.substr(name.find('.') + 1) + std::to_string(info.param.nth);
@@ -151,7 +151,7 @@ TEST_F(DecoderSetupTest, CloseEndsABegunDecoderAndGivesEverythingBack) {
   EXPECT_EQ(releases, (std::vector<std::string>{
                           "TestDecoder#1.Release()", "HandleStream#1.Release()",
                           "HandleStream#2.Release()", "HandleService.FreeHandle(1)",
-                          "HandleService#2.Release()"}));
+                          "HandleService#1.Release()"}));
 }
 
 TEST_F(DecoderSetupTest, CloseBeforeAnyBlockEndsNothingAndCloseUnopenedKeepsTheSetUp) {
@@ -178,14 +178,26 @@ TEST_F(DecoderSetupTest, TheDecodeBufferGoesBackExactlyOnce) {
   EXPECT_EQ(host.books.OpenHandles(), 1u);
   EXPECT_EQ(decoders.made, 2u);
 
-  // When HandleService cannot be had in Close, the destructor gives it back.
-  FailNext("HostCallback.QueryInterface", kFault);
+  // Closed, and the object destroyed after: the buffer went back once.
   host.journal.Start();
   EXPECT_EQ(stream->Close(), Ok);
-  EXPECT_EQ(host.books.OpenHandles(), 1u);
+  EXPECT_EQ(host.books.OpenHandles(), 0u);
+  stream.Reset();
+  host.journal.Stop();
+  EXPECT_EQ(host.journal.Matching({"HandleService.FreeHandle"}).size(), 1u);
+  EXPECT_TRUE(host.journal.Matching({"HostCallback.QueryInterface"}).empty())
+      << "the service that gave the buffer takes it back";
+}
+
+TEST_F(DecoderSetupTest, AnObjectDestroyedStillPreparedGivesTheBufferBack) {
+  Prepare();
+  ASSERT_EQ(stream->PrepareDecoder(nullptr), Ok);
+  ASSERT_EQ(DecodedRead(), Ok);
+  host.journal.Start();
   stream.Reset();
   host.journal.Stop();
   EXPECT_EQ(host.books.OpenHandles(), 0u);
+  EXPECT_EQ(decoders.ends, 0u) << "the destructor ends no decoder";
   EXPECT_EQ(host.journal.Matching({"HandleService.FreeHandle"}).size(), 1u);
 }
 

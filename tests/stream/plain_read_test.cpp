@@ -127,6 +127,17 @@ TEST_F(PlainReadTest, ShortHostReadsAreDeliveredAsTheyCome) {
   EXPECT_EQ(outcome.bytes[1], 6);
 }
 
+TEST_F(PlainReadTest, AShortReadInsideASampleIsCompletedWithItsOtherByte) {
+  Open(Counting(100), 16);
+  host.faults.ShortenNth("HostStream.Read", host.faults.Calls("HostStream.Read") + 1, 5);
+  auto outcome = ReadOnce(40);
+  EXPECT_EQ(outcome.result, Ok);
+  EXPECT_EQ(outcome.bytes, (Bytes{1, 0, 3, 2, 5, 4}));
+  // The next read starts on a sample boundary.
+  outcome = ReadOnce(4);
+  EXPECT_EQ(outcome.bytes, (Bytes{7, 6, 9, 8}));
+}
+
 TEST_F(PlainReadTest, AHostReadThatFailsAfterDeliveringIsTheResult) {
   constexpr Result kFault = 0x80041234;
   Open(Counting(100), 8);
