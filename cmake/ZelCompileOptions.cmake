@@ -13,13 +13,6 @@ option(ZEL_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 add_compile_options(-Wall -Wextra)
 if(ZEL_WARNINGS_AS_ERRORS)
   add_compile_options(-Werror)
-  # GCC 12 reports -Wrestrict falsely inside libstdc++'s string code when it
-  # inlines some concatenations at -O3; that one stays a warning, so an
-  # optimised build with warnings as errors still builds.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
-     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    add_compile_options(-Wno-error=restrict)
-  endif()
 endif()
 
 if(ZEL_SANITIZE)
