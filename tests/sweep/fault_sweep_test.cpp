@@ -5,42 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/codec/decoder_factory.h"
-#include "platform/host/block_receptor.h"
-#include "platform/host/decoder_class.h"
-#include "platform/host/file_source.h"
-#include "platform/host/instance.h"
-#include "platform/host/stream_receptor.h"
-#include "platform/host/testing/host_test.h"
-#include "platform/host/testing/linked_module.h"
-#include "plugin/import/codec_library_binding.h"
-#include "plugin/module/identifiers.h"
 #include "tests/support/riff_builder.h"
+#include "whole_import.h"
 
 namespace zel {
 namespace {
 
-constexpr Result kFault = 0x80004005;
-
-enum class Kind { BlockPlain, BlockDecoded, StreamPlain, StreamDecodedAtAnchor, Export };
-
-struct Plan {
-  uint32_t call = 0;  // 0: nothing fails
-  host::When when = host::When::Instead;
-  uint32_t shortRead = 0;  // the n-th file read delivers 3 bytes at most
-};
-
-struct Outcome {
-  Result result = Ok;
-  std::vector<uint8_t> bytes;
-  uint32_t calls = 0;
-  uint32_t fileReads = 0;
-  std::string books;  // empty when everything came back
-};
+using testing::Kind;
+using testing::kFault;
+using testing::Outcome;
+using testing::Plan;
+using testing::RunImport;
 
 std::vector<uint8_t> Noise(size_t n) {
   std::vector<uint8_t> bytes(n);
@@ -59,83 +37,6 @@ std::vector<uint8_t> FileFor(Kind kind) {
     return testing::CanonicalFile(format, Noise(3001));
   }
   return testing::CanonicalFile(format, Noise(4000));
-}
-
-Result Shutdown(host::Instance& instance) {
-  auto hook = instance.Interface<ModuleShutdown>(IID_ModuleShutdown);
-  return hook ? hook->Shutdown() : ErrNoInterface;
-}
-
-// One import on a host of its own: set up, fail the planned call of the
-// import itself, then take everything down and read the books.
-Outcome RunImport(Kind kind, const std::vector<uint8_t>& file, const Plan& plan) {
-  Outcome outcome;
-  host::Host host;
-  host::RegisterDecoderClass(host, ZelDecoder, &::CreateDecoder);
-  {
-    std::string error;
-    auto module = host::Module::Link(host, host::LinkedEntryPoints(), &error);
-    if (module == nullptr) {
-      outcome.books = "no module: " + error;
-      return outcome;
-    }
-    {
-      host::InstanceRef instance;
-      if (module->CreateInstance(ZelImporter, &instance) != Ok) {
-        outcome.books = "no instance";
-        return outcome;
-      }
-      auto registration = instance->Interface<ClassRegistration>(IID_ClassRegistration);
-      registration->Register(host.Registry(), 0);
-      registration.Reset();
-      auto source = host.MemoryFile(file);
-      auto target = host.MemoryTarget();
-
-      host.faults.Clear();
-      if (plan.call != 0) host.faults.FailCall(plan.call, kFault, plan.when);
-      if (plan.shortRead != 0) host.faults.ShortenNth("HostStream.Read", plan.shortRead, 3);
-      {
-        auto reader = instance->Interface<SoundReader>(IID_SoundReader);
-        if (!reader) {
-          outcome.result = ErrNoInterface;
-        } else if (kind == Kind::Export) {
-          auto writer = instance->Interface<SoundWriter>(IID_SoundWriter);
-          outcome.result = !writer                                  ? ErrNoInterface
-                           : (reader->SetSource(source.Get()) != Ok) ? kFault
-                           : (writer->SetSource(reader.Get()) != Ok) ? kFault
-                                                                     : writer->WriteToTarget(target.Get());
-          outcome.bytes = target->Bytes();
-        } else if (reader->SetSource(source.Get()) == Ok) {
-          if (kind == Kind::StreamPlain || kind == Kind::StreamDecodedAtAnchor) {
-            const bool anchored = kind == Kind::StreamDecodedAtAnchor;
-            auto receptor = host::Ref<host::StreamReceptor>::Adopt(new host::StreamReceptor(
-                host, anchored ? host::Delivery::Decoded : host::Delivery::Plain, 700));
-            if (anchored) receptor->StartAtTime(0.05);
-            outcome.result = reader->Push(receptor.Get(), IID_SoundStreamReceptor);
-            outcome.bytes = receptor->Bytes();
-          } else {
-            const auto choice =
-                kind == Kind::BlockDecoded ? host::Delivery::Decoded : host::Delivery::Plain;
-            auto receptor =
-                host::Ref<host::BlockReceptor>::Adopt(new host::BlockReceptor(host, choice, 777));
-            do {
-              outcome.result = reader->Push(receptor.Get(), IID_SoundReceptor);
-            } while (outcome.result == ErrMoreData);
-            outcome.bytes = receptor->Bytes();
-          }
-        }
-      }
-      outcome.calls = host.faults.TotalCalls();
-      outcome.fileReads = host.faults.Calls("HostStream.Read");
-      host.faults.Clear();
-      if (Result r = Shutdown(*instance.Get()); r != Ok)
-        outcome.books += "shutdown answered " + host::FormatResult(r) + "\n";
-    }
-    if (LibraryBound()) outcome.books += "the codec library is still bound\n";
-    if (!host::AllGivenBack(host, &module->Entries()))
-      outcome.books += host::AllGivenBack(host, &module->Entries()).message();
-  }
-  return outcome;
 }
 
 class FaultSweepTest : public ::testing::TestWithParam<Kind> {};
@@ -187,12 +88,14 @@ TEST_P(FaultSweepTest, EveryHostCallFailedInTurnIsReportedOrHarmless) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Imports, FaultSweepTest,
-                         ::testing::Values(Kind::BlockPlain, Kind::BlockDecoded, Kind::StreamPlain,
+                         ::testing::Values(Kind::BlockPlain, Kind::BlockDecoded, Kind::BlockWholeFile,
+                                           Kind::StreamPlain,
                                            Kind::StreamDecodedAtAnchor, Kind::Export),
                          [](const ::testing::TestParamInfo<Kind>& info) {
                            switch (info.param) {
                              case Kind::BlockPlain: return "BlockPlain";
                              case Kind::BlockDecoded: return "BlockDecoded";
+                             case Kind::BlockWholeFile: return "BlockWholeFile";
                              case Kind::StreamPlain: return "StreamPlain";
                              case Kind::StreamDecodedAtAnchor: return "StreamDecodedAtAnchor";
                              case Kind::Export: return "Export";
