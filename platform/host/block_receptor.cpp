@@ -1,5 +1,7 @@
 #include "platform/host/block_receptor.h"
 
+#include <utility>
+
 #include "platform/host/host.h"
 #include "plugin/module/identifiers.h"
 
@@ -9,14 +11,30 @@ BlockReceptor::BlockReceptor(Host& host, Delivery choice, uint32_t bufferSize)
     : NegotiatingReceptor(host, "SoundReceptor", IID_SoundReceptor, choice),
       getBuffer_(Named("GetBuffer")),
       putBuffer_(Named("PutBuffer")),
-      buffer_(bufferSize) {}
+      buffer_(bufferSize),
+      memory_(std::make_shared<MemorySink>()),
+      sink_(memory_) {}
+
+void BlockReceptor::SetSink(std::shared_ptr<Sink> sink) {
+  sink_ = sink ? std::move(sink) : memory_;
+  // A log that is not kept whole is worth nothing.
+  if (!Logging()) {
+    std::vector<uint32_t>().swap(blocks_);
+    std::vector<uint32_t>().swap(hints_);
+  }
+}
+
+const std::vector<uint8_t>& BlockReceptor::Bytes() const {
+  static const std::vector<uint8_t> kNothing;
+  return Logging() ? memory_->Bytes() : kNothing;
+}
 
 Result ZEL_CALL BlockReceptor::GetBuffer(uint32_t sizeHint, void** buffer, uint32_t* capacity) {
   return Guarded([&]() -> Result {
     return TheHost().Enter(getBuffer_, sizeHint).Run([&]() -> Result {
       if (buffer == nullptr || capacity == nullptr) return ErrInvalidArgument;
       if (lent_) TheHost().books.Error("SoundReceptor.GetBuffer while its buffer is lent");
-      hints_.push_back(sizeHint);
+      if (Logging()) hints_.push_back(sizeHint);
       lent_ = true;
       *buffer = buffer_.data();
       *capacity = static_cast<uint32_t>(buffer_.size());
@@ -33,17 +51,20 @@ Result ZEL_CALL BlockReceptor::PutBuffer(void* buffer, uint32_t count) {
         return ErrInvalidArgument;
       }
       lent_ = false;
-      bytes_.insert(bytes_.end(), buffer_.begin(), buffer_.begin() + count);
-      blocks_.push_back(count);
+      if (Result r = sink_->Put(buffer_.data(), count)) return r;
+      if (Logging()) blocks_.push_back(count);
+      byteCount_ += count;
+      ++blockCount_;
       return 0;
     });
   });
 }
 
 void BlockReceptor::Clear() {
-  bytes_.clear();
+  memory_->Clear();
   blocks_.clear();
   hints_.clear();
+  byteCount_ = blockCount_ = 0;
   ForgetNegotiation();
 }
 

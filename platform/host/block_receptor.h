@@ -1,17 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/host/negotiating_receptor.h"
+#include "platform/host/sink.h"
+#include "platform/host/standard_sinks.h"
 #include "plugin/module/module_interfaces.h"
 
 namespace zel::host {
 
 // A SoundReceptor of the host: answers the negotiation as told, keeps the
-// description, lends one buffer of a chosen size at a time and collects
-// every byte put back. A second GetBuffer before PutBuffer, or a PutBuffer
-// of another buffer or of more than was lent, is booked as an error.
+// description, lends one buffer of a chosen size at a time and hands every
+// byte put back to its sink: its own memory unless told otherwise. A second
+// GetBuffer before PutBuffer, or a PutBuffer of another buffer or of more
+// than was lent, is booked as an error. A sink that fails makes PutBuffer
+// answer its failure, which ends the delivery.
 class BlockReceptor final : public NegotiatingReceptor<SoundReceptor> {
  public:
   BlockReceptor(Host& host, Delivery choice, uint32_t bufferSize);
@@ -19,20 +24,35 @@ class BlockReceptor final : public NegotiatingReceptor<SoundReceptor> {
   Result ZEL_CALL GetBuffer(uint32_t sizeHint, void** buffer, uint32_t* capacity) override;
   Result ZEL_CALL PutBuffer(void* buffer, uint32_t count) override;
 
-  const std::vector<uint8_t>& Bytes() const { return bytes_; }
-  // The count of every PutBuffer, in order.
+  // Sends what follows to this sink instead; null goes back to memory. With
+  // any other sink the receptor keeps only the totals, so a long delivery
+  // costs no more memory than the buffer.
+  void SetSink(std::shared_ptr<Sink> sink);
+
+  // What the receptor's own memory collected; empty with another sink.
+  const std::vector<uint8_t>& Bytes() const;
+  // The count of every PutBuffer, in order, and the size hint of every
+  // GetBuffer: kept while the receptor collects in its own memory.
   const std::vector<uint32_t>& Blocks() const { return blocks_; }
   const std::vector<uint32_t>& SizeHints() const { return hints_; }
+  // Bytes and blocks handed to the sink, whichever it is.
+  uint64_t ByteCount() const { return byteCount_; }
+  uint64_t BlockCount() const { return blockCount_; }
   // Forgets what was collected, to receive another delivery.
   void Clear();
 
  private:
+  bool Logging() const { return sink_.get() == memory_.get(); }
+
   Operation getBuffer_, putBuffer_;
   std::vector<uint8_t> buffer_;
   bool lent_ = false;
-  std::vector<uint8_t> bytes_;
+  std::shared_ptr<MemorySink> memory_;
+  std::shared_ptr<Sink> sink_;
   std::vector<uint32_t> blocks_;
   std::vector<uint32_t> hints_;
+  uint64_t byteCount_ = 0;
+  uint64_t blockCount_ = 0;
 };
 
 }  // namespace zel::host

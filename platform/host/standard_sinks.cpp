@@ -1,0 +1,116 @@
+#include "platform/host/standard_sinks.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "platform/host/host_results.h"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace zel::host {
+
+namespace {
+
+Result OpenFailure(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return ErrFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      return ErrAccessDenied;
+    default:
+      return ErrWriteFault;
+  }
+}
+
+}  // namespace
+
+Result MemorySink::Put(const uint8_t* bytes, size_t count) {
+  try {
+    bytes_.insert(bytes_.end(), bytes, bytes + count);
+  } catch (const std::bad_alloc&) {
+    return ErrOutOfMemory;
+  }
+  return 0;
+}
+
+uint64_t Fnv1a64(const uint8_t* bytes, size_t count, uint64_t hash) {
+  for (size_t i = 0; i < count; ++i) {
+    hash ^= bytes[i];
+    hash *= 0x100000001B3u;
+  }
+  return hash;
+}
+
+Result ChecksumSink::Put(const uint8_t* bytes, size_t count) {
+  hash_ = Fnv1a64(bytes, count, hash_);
+  bytes_ += count;
+  return 0;
+}
+
+std::unique_ptr<FileSink> FileSink::Create(const std::string& path, Result* why,
+                                           std::string* reason) {
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    if (why != nullptr) *why = OpenFailure(error);
+    if (reason != nullptr) *reason = std::strerror(error);
+    return nullptr;
+  }
+  return std::unique_ptr<FileSink>(new FileSink(file, true));
+}
+
+std::unique_ptr<FileSink> FileSink::StandardOutput() {
+#if defined(_WIN32)
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  return std::make_unique<FileSink>(stdout);
+}
+
+FileSink::~FileSink() {
+  if (owned_ && file_ != nullptr) std::fclose(file_);
+}
+
+Result FileSink::Fail() {
+  if (failure_ == 0) {
+    failure_ = ErrWriteFault;
+    reason_ = errno != 0 ? std::strerror(errno) : "the output refused the bytes";
+  }
+  return failure_;
+}
+
+Result FileSink::Put(const uint8_t* bytes, size_t count) {
+  if (failure_ != 0) return failure_;
+  if (file_ == nullptr) return Fail();
+  errno = 0;
+  const size_t written = std::fwrite(bytes, 1, count, file_);
+  bytes_ += written;
+  return written == count ? 0 : Fail();
+}
+
+Result FileSink::Flush() {
+  if (failure_ != 0) return failure_;
+  errno = 0;
+  if (file_ == nullptr || std::fflush(file_) != 0) return Fail();
+  return 0;
+}
+
+Result FileSink::Close() {
+  Result r = Flush();
+  if (owned_ && file_ != nullptr) {
+    errno = 0;
+    if (std::fclose(file_) != 0 && r == 0) r = Fail();
+    file_ = nullptr;
+  }
+  return r;
+}
+
+}  // namespace zel::host

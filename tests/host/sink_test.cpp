@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/block_receptor.h"
+#include "platform/host/host_results.h"
+#include "platform/host/standard_sinks.h"
+#include "platform/host/stream_receptor.h"
+#include "platform/host/testing/host_test.h"
+#include "tests/host/temp_file.h"
+
+namespace zel::host {
+namespace {
+
+std::vector<uint8_t> BytesOf(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    int c;
+    while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+// n bytes that differ from their neighbours.
+std::vector<uint8_t> Pattern(size_t n) {
+  std::vector<uint8_t> bytes(n);
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+  return bytes;
+}
+
+// Takes bytes until it has `room` of them, then fails as a full disk does.
+class FillingSink final : public Sink {
+ public:
+  explicit FillingSink(size_t room) : room_(room) {}
+  Result Put(const uint8_t*, size_t count) override {
+    if (count > room_) return ErrWriteFault;
+    room_ -= count;
+    ++puts;
+    return 0;
+  }
+  uint32_t puts = 0;
+
+ private:
+  size_t room_;
+};
+
+// Published FNV-1a 64 values, and the same texts given in pieces.
+TEST(SinkTest, ChecksumIsFnv1a64OverEveryByteWhateverThePieces) {
+  struct Case {
+    std::vector<std::string> pieces;
+    uint64_t checksum;
+  } cases[] = {{{}, 0xCBF29CE484222325u},
+               {{"a"}, 0xAF63DC4C8601EC8Cu},
+               {{"foobar"}, 0x85944171F73967E8u},
+               {{"foo", "", "b", "ar"}, 0x85944171F73967E8u}};
+  for (const Case& c : cases) {
+    ChecksumSink checksum;
+    MemorySink memory;
+    NullSink null;
+    std::string whole;
+    for (const std::string& piece : c.pieces) {
+      const auto bytes = BytesOf(piece);
+      for (Sink* sink : std::initializer_list<Sink*>{&checksum, &memory, &null})
+        ASSERT_EQ(sink->Put(bytes.data(), bytes.size()), 0u);
+      whole += piece;
+    }
+    SCOPED_TRACE(whole);
+    EXPECT_EQ(checksum.Checksum(), c.checksum);
+    EXPECT_EQ(checksum.ByteCount(), whole.size());
+    EXPECT_EQ(null.ByteCount(), whole.size());
+    EXPECT_EQ(memory.Bytes(), BytesOf(whole));
+  }
+}
+
+TEST(SinkTest, FileSinkWritesThePiecesInOrderAndClosesItsFile) {
+  TempFile file("pieces.bin");
+  Result why = 0;
+  auto sink = FileSink::Create(file.Path(), &why);
+  ASSERT_NE(sink, nullptr);
+  const auto bytes = Pattern(200000);
+  for (size_t at = 0, n = 1; at < bytes.size(); at += n, n *= 3) {
+    const size_t count = std::min(n, bytes.size() - at);
+    ASSERT_EQ(sink->Put(bytes.data() + at, count), 0u);
+  }
+  EXPECT_EQ(sink->ByteCount(), bytes.size());
+  ASSERT_EQ(sink->Close(), 0u);
+  EXPECT_EQ(ReadFile(file.Path()), bytes);
+}
+
+TEST(SinkTest, AFileThatCannotBeCreatedIsNamedByItsReason) {
+  TempFile folder("folder");
+  ASSERT_EQ(std::string(testing::TempDir()).empty(), false);
+  struct Case {
+    std::string path;
+    Result why;
+  } cases[] = {{folder.Path() + "/absent/out.wav", ErrFileNotFound},
+               {testing::TempDir(), ErrAccessDenied}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Result why = 0;
+    std::string reason;
+    EXPECT_EQ(FileSink::Create(c.path, &why, &reason), nullptr);
+    EXPECT_EQ(FormatResult(why), FormatResult(c.why));
+    EXPECT_FALSE(reason.empty());
+  }
+}
+
+TEST(SinkTest, AFileSinkThatFailedOnceKeepsFailing) {
+  TempFile file("read-only.bin");
+  {
+    std::FILE* make = std::fopen(file.Path().c_str(), "wb");
+    ASSERT_NE(make, nullptr);
+    std::fclose(make);
+  }
+  std::FILE* readOnly = std::fopen(file.Path().c_str(), "rb");
+  ASSERT_NE(readOnly, nullptr);
+  {
+    FileSink sink(readOnly);
+    const auto bytes = Pattern(10);
+    EXPECT_EQ(sink.Put(bytes.data(), bytes.size()), ErrWriteFault);
+    EXPECT_FALSE(sink.Reason().empty());
+    EXPECT_EQ(sink.Put(bytes.data(), 0), ErrWriteFault);
+    EXPECT_EQ(sink.Flush(), ErrWriteFault);
+    EXPECT_EQ(sink.Failure(), ErrWriteFault);
+  }
+  std::fclose(readOnly);  // the sink did not own it
+}
+
+// Blocks as a reader hands them over, into each kind of sink.
+TEST_F(HostTest, BlockReceptorHandsEveryBlockToItsSinkAndKeepsOnlyTotals) {
+  const auto bytes = Pattern(10000);
+  auto checksum = std::make_shared<ChecksumSink>();
+  TempFile file("blocks.bin");
+  Result why = 0;
+  std::shared_ptr<FileSink> written = FileSink::Create(file.Path(), &why);
+  ASSERT_NE(written, nullptr);
+  for (const std::shared_ptr<Sink>& sink : std::vector<std::shared_ptr<Sink>>{checksum, written}) {
+    Ref<BlockReceptor> receptor =
+        Ref<BlockReceptor>::Adopt(new BlockReceptor(host, Delivery::Plain, 64));
+    receptor->SetSink(sink);
+    uint64_t blocks = 0;
+    for (size_t at = 0; at < bytes.size(); ++blocks) {
+      void* buffer = nullptr;
+      uint32_t capacity = 0;
+      ASSERT_EQ(receptor->GetBuffer(7, &buffer, &capacity), 0u);
+      const uint32_t count = static_cast<uint32_t>(std::min<size_t>(capacity - blocks % 2, bytes.size() - at));
+      std::memcpy(buffer, bytes.data() + at, count);
+      ASSERT_EQ(receptor->PutBuffer(buffer, count), 0u);
+      at += count;
+    }
+    EXPECT_EQ(receptor->ByteCount(), bytes.size());
+    EXPECT_EQ(receptor->BlockCount(), blocks);
+    EXPECT_TRUE(receptor->Bytes().empty());
+    EXPECT_TRUE(receptor->Blocks().empty());
+    EXPECT_TRUE(receptor->SizeHints().empty());
+  }
+  EXPECT_EQ(checksum->Checksum(), Fnv1a64(bytes.data(), bytes.size()));
+  ASSERT_EQ(written->Close(), 0u);
+  EXPECT_EQ(ReadFile(file.Path()), bytes);
+}
+
+TEST_F(HostTest, ABlockReceptorWhoseSinkFailsAnswersThatAndTakesItsBufferBack) {
+  Ref<BlockReceptor> receptor =
+      Ref<BlockReceptor>::Adopt(new BlockReceptor(host, Delivery::Plain, 16));
+  auto sink = std::make_shared<FillingSink>(20);
+  receptor->SetSink(sink);
+  const Result expected[] = {0, ErrWriteFault, ErrWriteFault};
+  for (Result answer : expected) {
+    void* buffer = nullptr;
+    uint32_t capacity = 0;
+    ASSERT_EQ(receptor->GetBuffer(0, &buffer, &capacity), 0u);
+    EXPECT_EQ(receptor->PutBuffer(buffer, capacity), answer);
+  }
+  EXPECT_EQ(sink->puts, 1u);
+  EXPECT_EQ(receptor->ByteCount(), 16u);
+  EXPECT_TRUE(host.books.Errors().empty()) << host.books.Report();  // no buffer left lent
+}
+
+TEST_F(HostTest, ASinkCanBeGivenBackForMemoryAgain) {
+  Ref<BlockReceptor> receptor =
+      Ref<BlockReceptor>::Adopt(new BlockReceptor(host, Delivery::Plain, 3));
+  auto null = std::make_shared<NullSink>();
+  for (const std::shared_ptr<Sink>& sink : std::vector<std::shared_ptr<Sink>>{null, nullptr}) {
+    receptor->SetSink(sink);
+    void* buffer = nullptr;
+    uint32_t capacity = 0;
+    ASSERT_EQ(receptor->GetBuffer(9, &buffer, &capacity), 0u);
+    std::memset(buffer, sink ? 1 : 2, capacity);
+    ASSERT_EQ(receptor->PutBuffer(buffer, capacity), 0u);
+  }
+  EXPECT_EQ(null->ByteCount(), 3u);
+  EXPECT_EQ(receptor->Bytes(), std::vector<uint8_t>({2, 2, 2}));
+  EXPECT_EQ(receptor->Blocks(), std::vector<uint32_t>({3}));
+  EXPECT_EQ(receptor->ByteCount(), 6u);
+}
+
+// A sound stream over bytes that ends its last read with ErrEndOfData and
+// moves to a frame anchor of 2-byte frames.
+class PatternStream final : public SoundStream {
+ public:
+  explicit PatternStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  Result ZEL_CALL QueryInterface(const Guid&, void**) override { return ErrNoInterface; }
+  uint32_t ZEL_CALL AddRef() override { return 2; }
+  uint32_t ZEL_CALL Release() override { return 1; }
+  Result ZEL_CALL Open(uint32_t, uint32_t) override { return 0; }
+  Result ZEL_CALL Close() override { return 0; }
+  Result ZEL_CALL Read(void* buffer, uint32_t count, uint32_t* read) override {
+    ++reads;
+    size_t left = bytes_.size() - position_;
+    uint32_t n = left < count ? static_cast<uint32_t>(left) : count;
+    std::memcpy(buffer, bytes_.data() + position_, n);
+    position_ += n;
+    *read = n;
+    return position_ == bytes_.size() ? ErrEndOfData : 0;
+  }
+  Result ZEL_CALL ReadRaw(void*, uint32_t, uint32_t*) override { return ErrNotSupported; }
+  Result ZEL_CALL Write(const void*, uint32_t, uint32_t*) override { return ErrNotSupported; }
+  Result ZEL_CALL Tell(uint32_t* position) override {
+    *position = static_cast<uint32_t>(position_);
+    return 0;
+  }
+  Result ZEL_CALL Seek(uint32_t position) override {
+    position_ = position;
+    return 0;
+  }
+  Result ZEL_CALL GetSize(uint32_t* size) override {
+    *size = static_cast<uint32_t>(bytes_.size());
+    return 0;
+  }
+  Result ZEL_CALL Flush() override { return 0; }
+  Result ZEL_CALL Control(uint32_t, uint32_t) override { return 0; }
+  Result ZEL_CALL SetHostStream(HostStream*) override { return 0; }
+  Result ZEL_CALL PrepareDecoder(void*) override { return 0; }
+  Result ZEL_CALL GetAnchor(Dictionary** anchor) override {
+    *anchor = nullptr;
+    return ErrNotSupported;
+  }
+  Result ZEL_CALL GoToAnchor(Dictionary* anchor) override {
+    int32_t frame = 0;
+    if (Result r = anchor->Get(kTypeInt32, &frame, 4, "Anchor_FrameStart")) return r;
+    position_ = static_cast<size_t>(frame) * 2;
+    return 0;
+  }
+  Result ZEL_CALL GetBufferSize(uint32_t* size) override {
+    *size = 65536;
+    return 0;
+  }
+
+  uint32_t reads = 0;
+
+ private:
+  std::vector<uint8_t> bytes_;
+  size_t position_ = 0;
+};
+
+TEST_F(HostTest, StreamReceptorReadsIntoItsSinkAndStopsWhenTheSinkFails) {
+  const auto bytes = Pattern(1000);
+  struct Case {
+    const char* name;
+    size_t room;  // of a filling sink; 0: a checksum sink
+    Result answer;
+    uint32_t reads;
+    uint64_t received;
+  } cases[] = {{"to the end", 0, 0, 10, 1000}, {"a sink full after 3 reads", 350, ErrWriteFault, 4, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PatternStream stream(bytes);
+    Ref<StreamReceptor> receptor =
+        Ref<StreamReceptor>::Adopt(new StreamReceptor(host, Delivery::Plain, 100));
+    auto checksum = std::make_shared<ChecksumSink>();
+    if (c.room == 0)
+      receptor->SetSink(checksum);
+    else
+      receptor->SetSink(std::make_shared<FillingSink>(c.room));
+    EXPECT_EQ(receptor->SetStream(&stream), c.answer);
+    EXPECT_EQ(stream.reads, c.reads);
+    EXPECT_EQ(receptor->ByteCount(), c.received);
+    EXPECT_TRUE(receptor->Reads().empty());
+    EXPECT_TRUE(receptor->Bytes().empty());
+    if (c.room == 0) {
+      EXPECT_EQ(checksum->Checksum(), Fnv1a64(bytes.data(), bytes.size()));
+    }
+  }
+}
+
+// The anchor the receptor makes for itself is its own business: the journal
+// shows only what it was given, while the fault plan still reaches it.
+TEST_F(HostTest, TheStreamReceptorsOwnAnchorIsNotJournaledButCanBeFailed) {
+  const auto bytes = Pattern(40);
+  for (bool failPut : {false, true}) {
+    SCOPED_TRACE(failPut ? "Put failed" : "clean");
+    host.journal.Clear();
+    host.journal.Start();
+    host.faults.Clear();
+    if (failPut) host.faults.FailNth("Dictionary.Put", 1, ErrOutOfMemory);
+    PatternStream stream(bytes);
+    Ref<StreamReceptor> receptor =
+        Ref<StreamReceptor>::Adopt(new StreamReceptor(host, Delivery::Plain, 16));
+    receptor->StartAtFrame(10);
+    EXPECT_EQ(receptor->SetStream(&stream), failPut ? ErrOutOfMemory : 0u);
+    // The stream's look into the anchor is a call it made; the Put before it is not.
+    std::vector<std::string> expected = {"SoundStreamReceptor.SetStream()"};
+    if (!failPut) expected.push_back("Dictionary.Get(3,\"Anchor_FrameStart\",4)");
+    EXPECT_EQ(host.journal.Lines(), expected);
+    EXPECT_TRUE(host.journal.Enabled());
+    EXPECT_EQ(receptor->Bytes(),
+              failPut ? std::vector<uint8_t>{} : std::vector<uint8_t>(bytes.begin() + 20, bytes.end()));
+  }
+  host.faults.Clear();
+}
+
+}  // namespace
+}  // namespace zel::host
