@@ -1,0 +1,147 @@
+#include "tests/e2e/sound_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/codec/decoder.h"
+#include "platform/codec/zel_file.h"
+#include "tests/codec/test_support.h"
+#include "tests/support/riff_builder.h"
+
+namespace zel::e2e {
+namespace {
+
+uint32_t Le32At(const Bytes& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+// Where the data contents start, by the chunk walk every WAVE reader does.
+size_t DataPositionOf(const Bytes& bytes) {
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const uint32_t size = Le32At(bytes, at + 4);
+    if (Le32At(bytes, at) == codec::FourCc("data")) return at + 8;
+    at += 8 + size + (size & 1);
+  }
+  return 0;
+}
+
+SoundFile Written(const std::string& name, const std::filesystem::path& path, const Bytes& bytes) {
+  codec::test::WriteBytes(path, bytes);
+  return Describe(name, path);
+}
+
+Bytes Built(uint16_t channels, uint16_t bits, uint32_t rate, size_t dataSize, bool shortFormat) {
+  testing::RiffBuilder::Format format;
+  format.tag = codec::kFormatTagPcm;
+  format.channels = channels;
+  format.bits = bits;
+  format.rate = rate;
+  format.blockAlign = static_cast<uint16_t>(channels * bits / 8);
+  format.avgBytesPerSec = rate * format.blockAlign;
+  const Bytes data = codec::test::RandomBytes(static_cast<uint32_t>(dataSize), dataSize);
+  testing::RiffBuilder riff;
+  riff.Riff();
+  if (shortFormat)
+    riff.Fmt(format, 16).Chunk("LIST", 8, 8);
+  else
+    riff.Fmt(format);
+  return riff.Data(data).Bytes();
+}
+
+Bytes Encoded(const std::string& codecName, uint16_t channels, uint32_t rate, size_t frames) {
+  const codec::PcmSound sound{rate, channels, codec::test::Chirp(frames, channels, 30000)};
+  const codec::WaveFile file = codec::EncodeZel(sound, *codec::FindByName(codecName, channels));
+  return codec::SerializeWave(file.format, file.data);
+}
+
+}  // namespace
+
+SoundFile Describe(std::string name, const std::filesystem::path& path) {
+  SoundFile file{std::move(name), path, codec::test::ReadBytes(path), {}, 0, codec::CodecKind::Pcm16};
+  file.wave = codec::ParseWave(file.bytes);
+  file.dataPosition = DataPositionOf(file.bytes);
+  const codec::WaveFormat& f = file.wave.format;
+  const codec::CatalogueEntry* entry = codec::FindByFormat(f.formatTag, f.channels, f.bitsPerSample);
+  EXPECT_NE(entry, nullptr) << file.name << ": no codec for tag " << f.formatTag;
+  if (entry != nullptr) file.kind = entry->kind;
+  return file;
+}
+
+std::vector<SoundFile> Samples() {
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(ZEL_SAMPLES_DIR))
+    if (entry.path().extension() == ".zel") paths.push_back(entry.path());
+  std::sort(paths.begin(), paths.end());
+  std::vector<SoundFile> files;
+  for (const auto& path : paths) files.push_back(Describe(path.filename().string(), path));
+  EXPECT_FALSE(files.empty()) << "no sample in " << ZEL_SAMPLES_DIR;
+  return files;
+}
+
+std::vector<SoundFile> MadeFiles(const std::filesystem::path& folder) {
+  struct Made {
+    const char* name;
+    Bytes bytes;
+  } made[] = {
+      {"pcm8-stereo.wav", Built(2, 8, 11025, 30000, false)},
+      {"pcm16-stereo.wav", Built(2, 16, 22050, 40000, false)},
+      {"pcm16-mono-list.wav", Built(1, 16, 8000, 9998, true)},
+      {"pcm8-mono-list.wav", Built(1, 8, 8000, 7777, true)},
+      {"ulaw-stereo.zel", Encoded("ulaw", 2, 8000, 12000)},
+      {"alaw-stereo.zel", Encoded("alaw", 2, 16000, 9000)},
+      {"ima-odd.zel", Encoded("ima", 1, 8000, 20001)},
+  };
+  std::vector<SoundFile> files;
+  for (const Made& m : made) files.push_back(Written(m.name, folder / m.name, m.bytes));
+  return files;
+}
+
+Bytes LibraryDecode(const SoundFile& file) {
+  codec::Decoder decoder(file.kind);
+  const Bytes& data = file.wave.data;
+  Bytes out(2 * decoder.MaxSamples(data.size()));
+  out.resize(decoder.DecodeBytes(data.data(), data.size(), out.data(), codec::ByteOrder::BigEndian));
+  return out;
+}
+
+Bytes HostForm(const SoundFile& file) {
+  const Bytes& data = file.wave.data;
+  Bytes out;
+  out.reserve(data.size());
+  if (file.wave.format.bitsPerSample == 8) {
+    for (uint8_t u : data) out.push_back(static_cast<uint8_t>(static_cast<int8_t>(u - 128)));
+    return out;
+  }
+  for (int16_t sample : codec::test::SamplesOf(data)) {
+    const auto value = static_cast<uint16_t>(sample);
+    out.push_back(static_cast<uint8_t>(value >> 8));
+    out.push_back(static_cast<uint8_t>(value));
+  }
+  return out;
+}
+
+::testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                       << " were expected; the first difference is at byte " << at;
+}
+
+Bytes Swapped(Bytes bytes) {
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+  return bytes;
+}
+
+codec::WaveFile ReadWave(const std::filesystem::path& path, std::string* error) {
+  try {
+    return codec::ReadWaveFile(path);
+  } catch (const std::exception& e) {
+    *error = path.string() + ": " + e.what();
+    return {};
+  }
+}
+
+}  // namespace zel::e2e
