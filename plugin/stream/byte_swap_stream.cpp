@@ -1,5 +1,7 @@
 #include "byte_swap_stream.h"
 
+#include <cstring>
+
 #include "plugin/module/result_codes.h"
 #include "sample_conversion.h"
 
@@ -30,7 +32,8 @@ Result ByteSwapStream::WriteSamples(const void* samples, uint32_t n, uint32_t* b
   Result r = Ok;
   while (r == Ok && n > 0) {
     const uint32_t k = n < kChunkSamples ? n : kChunkSamples;
-    CopySwappedSamples(chunk_, from, k);
+    std::memcpy(chunk_, from, 2 * k);
+    SwapSampleBytes(chunk_, k);
     n -= k;
     from += 2 * k;
     uint32_t written = 0;

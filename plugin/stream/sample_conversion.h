@@ -6,33 +6,30 @@
 
 namespace zel {
 
-// The two conversions between the file's samples and the host's. Each is its
-// own inverse. The loops run in fixed blocks that the compiler turns into
-// vector code already at -O2, then finish one by one.
+// The two conversions between the file's samples and the host's, each its
+// own inverse, in place over the caller's buffer. The loops run in fixed
+// blocks that the compiler turns into vector code already at -O2, then
+// finish one by one; each sample is loaded and stored through memcpy, so the
+// buffer needs no alignment.
 
 inline uint16_t Swapped(uint16_t v) { return static_cast<uint16_t>(v << 8 | v >> 8); }
 
-// 16-bit samples: the two bytes of each exchanged, from one buffer into
-// another or the same.
-inline void CopySwappedSamples(uint8_t* to, const uint8_t* from, size_t samples) {
-  constexpr size_t kBlock = 16;
-  size_t i = 0;
-  for (; i + kBlock <= samples; i += kBlock) {
-    uint16_t v[kBlock];
-    std::memcpy(v, from + 2 * i, sizeof v);
-    for (size_t j = 0; j < kBlock; ++j) v[j] = Swapped(v[j]);
-    std::memcpy(to + 2 * i, v, sizeof v);
-  }
-  for (; i < samples; ++i) {
-    uint16_t v;
-    std::memcpy(&v, from + 2 * i, 2);
-    v = Swapped(v);
-    std::memcpy(to + 2 * i, &v, 2);
-  }
+inline void SwapSample(uint8_t* at) {
+  uint16_t v;
+  std::memcpy(&v, at, 2);
+  v = Swapped(v);
+  std::memcpy(at, &v, 2);
 }
 
-inline void SwapSampleBytes(uint8_t* bytes, size_t samples) {
-  CopySwappedSamples(bytes, bytes, samples);
+// 16-bit samples: the two bytes of each exchanged.
+void SwapSampleBytes(uint8_t* bytes, size_t samples);
+
+inline void SwapSampleBytesPortable(uint8_t* bytes, size_t samples) {
+  constexpr size_t kBlock = 16;
+  size_t i = 0;
+  for (; i + kBlock <= samples; i += kBlock)
+    for (size_t j = 0; j < kBlock; ++j) SwapSample(bytes + 2 * (i + j));
+  for (; i < samples; ++i) SwapSample(bytes + 2 * i);
 }
 
 // 8-bit samples: unsigned around 128 in the file, signed in the host.
