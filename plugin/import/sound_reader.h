@@ -32,8 +32,6 @@ class SoundReaderObject final : public InterfaceObject<SoundReaderObject, SoundR
   Result ZEL_CALL ReadBlock(SoundStream* stream, SoundReceptor* receptor, uint32_t sizeHint,
                             uint32_t* position) override;
 
-  uint32_t DeliveryPosition() const { return deliveryPosition_; }
-
  private:
   // sound_reader_push.cpp
   Result HeaderStep(DescribedReceptor* receptor);

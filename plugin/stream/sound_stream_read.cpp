@@ -88,7 +88,15 @@ Result SoundStreamObject::ReadDecoded(uint8_t* buffer, uint32_t end, uint32_t co
     remaining -= got;
     *total += got;
     cursor += got;
-    if (got == 0 || remaining <= count / kEnoughDivisor) done = true;
+    if (got == 0) {
+      // A decoder may take bytes and hold them back (half a 16-bit sample);
+      // only a block that took nothing either ends the read.
+      uint32_t after = 0;
+      if ((r = Tell(&after)) != Ok) return r;
+      if (after == position) done = true;
+    } else if (remaining <= count / kEnoughDivisor) {
+      done = true;
+    }
   }
   return Ok;
 }

@@ -118,6 +118,17 @@ TEST_F(DecodedReadTest, DecoderResultsThatLetTheReadGoOn) {
   }
 }
 
+TEST_F(DecodedReadTest, ABlockThatTakesBytesButGivesNothingYetDoesNotEndTheRead) {
+  const Bytes data = Counting(1000);
+  PrepareDecoded(data);
+  // The first block is held back whole; the next ones give their bytes.
+  decoders.steps = {DecoderStep{0, Ok, 0}, DecoderStep{2, Ok, 0}};
+  const auto outcome = ReadOnce(100);
+  EXPECT_EQ(outcome.result, Ok);
+  EXPECT_EQ(decoders.sizesSeen, (std::vector<int32_t>{33, 33, 11, 4}));
+  EXPECT_EQ(outcome.bytes, Doubled(Bytes(data.begin() + 33, data.begin() + 81)));
+}
+
 TEST_F(DecodedReadTest, DecodedBytesBeyondTheRequestAreDropped) {
   PrepareDecoded(Counting(1000));
   decoders.steps = {DecoderStep{2, Ok, 50}};

@@ -111,5 +111,23 @@ TEST_F(RealDecodeTest, EveryCodecDecodesCompletelyInAnyReadSize) {
   }
 }
 
+// 16-bit PCM decodes a sample from two bytes: a block of one byte gives
+// nothing yet, and the read goes on instead of ending the sound there.
+TEST_F(RealDecodeTest, SixteenBitPcmDecodesWholeInTheSmallestReads) {
+  const TestFile f = Sample("speech-pcm16.zel", codec::CodecKind::Pcm16);
+  const Bytes expected = LibraryDecode(f);
+  for (uint32_t readSize : {2u, 3u}) {
+    SCOPED_TRACE(readSize);
+    auto source = host.MemoryFile(f.bytes);
+    auto reader = host::Ref<SoundReader>::Adopt(Create<SoundReader>(IID_SoundReader));
+    auto receptor = host::Ref<host::StreamReceptor>::Adopt(
+        new host::StreamReceptor(host, host::Delivery::Decoded, readSize));
+    ASSERT_EQ(reader->SetSource(source.Get()), Ok);
+    ASSERT_EQ(reader->Push(receptor.Get(), IID_SoundStreamReceptor), Ok);
+    EXPECT_TRUE(receptor->Bytes() == expected)
+        << receptor->Bytes().size() << " of " << expected.size() << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace zel
