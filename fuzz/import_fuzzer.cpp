@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/codec/decoder_factory.h"
@@ -61,8 +63,6 @@ void StartAtAnchor(host::StreamReceptor& receptor, uint8_t anchor) {
 
 void Import(host::Host& host, host::Instance& instance, const Options& options,
             std::vector<uint8_t> file) {
-  auto registration = instance.Interface<ClassRegistration>(IID_ClassRegistration);
-  Check(registration && registration->Register(host.Registry(), 0) == Ok, "no registration");
   auto reader = instance.Interface<SoundReader>(IID_SoundReader);
   Check(static_cast<bool>(reader), "no reader");
   auto source = host.MemoryFile(std::move(file));
@@ -84,22 +84,37 @@ void Import(host::Host& host, host::Instance& instance, const Options& options,
   Check(hook && hook->Shutdown() == Ok, "no shutdown");
 }
 
-void ImportOnce(const uint8_t* data, size_t size) {
-  if (size < kOptionBytes) return;
-  host::Host host;
-  host::RegisterDecoderClass(host, ZelDecoder, &::CreateDecoder);
-  std::string error;
-  auto module = host::Module::Link(host, host::LinkedEntryPoints(), &error);
-  Check(module != nullptr, "the module does not link");
-  {
+// One host and module for the whole run, registered once: every input
+// starts from an instance of its own and must leave the books as it found
+// them.
+struct Fixture {
+  Fixture() {
+    host::RegisterDecoderClass(host, ZelDecoder, &::CreateDecoder);
+    std::string error;
+    module = host::Module::Link(host, host::LinkedEntryPoints(), &error);
+    Check(module != nullptr, "the module does not link");
     host::InstanceRef instance;
     Check(module->CreateInstance(ZelImporter, &instance) == Ok, "no instance");
+    auto registration = instance->Interface<ClassRegistration>(IID_ClassRegistration);
+    Check(registration && registration->Register(host.Registry(), 0) == Ok, "no registration");
+  }
+  host::Host host;
+  std::unique_ptr<host::Module> module;
+};
+
+void ImportOnce(const uint8_t* data, size_t size) {
+  if (size < kOptionBytes) return;
+  static Fixture* fixture = new Fixture;
+  host::Host& host = fixture->host;
+  host.faults.Clear();
+  {
+    host::InstanceRef instance;
+    Check(fixture->module->CreateInstance(ZelImporter, &instance) == Ok, "no instance");
     Import(host, *instance.Get(), OptionsOf(data),
            std::vector<uint8_t>(data + kOptionBytes, data + size));
   }
   Check(!LibraryBound(), "the codec library is still bound");
-  Check(module->CanUnloadNow() == Ok, "objects left alive");
-  module.reset();
+  Check(fixture->module->CanUnloadNow() == Ok, "objects left alive");
   if (!host.books.Balanced()) {
     std::fprintf(stderr, "%s", host.books.Report().c_str());
     Check(false, "the host's books do not balance");
