@@ -7,37 +7,39 @@
 #include "commands.h"
 #include "platform/codec/riff_head.h"
 #include "platform/host/file_source.h"
+#include "platform/host/ref.h"
 #include "plugin/module/codec_records.h"
 #include "plugin/module/identifiers.h"
 #include "plugin/module/module_interfaces.h"
 #include "report.h"
 #include "session.h"
+#include "trace.h"
 
 namespace zel::tool {
 namespace {
 
 constexpr const char* kInfoHelp =
-    "usage: zelhost info FILE [--json] [--module PATH]\n"
+    "usage: zelhost info FILE [--json] [--trace] [--module PATH]\n"
     "Runs the module's header step on FILE and prints what it found, one\n"
-    "key: value line each, or one JSON object with --json.\n";
+    "key: value line each, or one JSON object with --json. The file is opened\n"
+    "by the reader itself (its OpenSource), as an import opens it.\n"
+    "  --trace   every host call the module makes, on standard error\n";
 
-// Opens the file as the reader opens its source: through the host's file
-// service, with the format the registration made known.
-Result OpenSource(Session& session, const std::string& path, host::Ref<HostStream>* stream) {
-  HostCallback* callback = session.Host().Callback();
-  host::Ref<FileService> files;
-  host::Ref<FormatService> formats;
-  Result r = callback->CreateInstance(HostServicesClass, IID_FileService, files.PutVoid());
-  if (r == Ok) r = callback->CreateInstance(HostServicesClass, IID_FormatService, formats.PutVoid());
-  if (r != Ok) return r;
-  FileFormatSpec formatSpec{};
-  formatSpec.One = 1;
-  formatSpec.AllOnes = 0xFFFFFFFF;
-  formatSpec.MaxPositive = 0x7FFFFFFF;
-  if ((r = formats->LookupFormat("kTavCfFormat_ZEL", &formatSpec)) != Ok) return r;
+// The header step as Push runs it, through the reader's own OpenSource: the
+// instance's SoundStream on the file's HostStream, opened, and the header
+// parsed from that HostStream into the instance's description.
+Result ParseThroughReader(Session& session, const std::string& path) {
+  auto reader = session.Instance().Interface<SoundReader>(IID_SoundReader);
+  if (!reader) return ErrNoInterface;
   auto source = session.Host().FileAt(path);
-  if ((r = files->OpenReadStream(source.Get(), &formatSpec, stream->Put())) != Ok) return r;
-  return (*stream)->Open(0, 2);
+  host::Ref<SoundStream> stream;
+  host::Ref<HostStream> file;
+  Result r = reader->OpenSource(source.Get(), stream.Put(), file.Put());
+  if (r != Ok) return r;
+  if ((r = stream->Open(0, 2)) != Ok) return r;
+  r = reader->ParseHeader(file.Get(), &session.Instance().Record()->Description);
+  stream->Close();
+  return r;
 }
 
 // The format tag, which the description does not keep, from the file's head.
@@ -53,7 +55,7 @@ uint16_t FormatTagOf(const std::string& path) {
 }  // namespace
 
 int Info(const std::vector<std::string>& args) {
-  const CommandLine line(args, {"--help", "--json"}, {"--module"});
+  const CommandLine line(args, {"--help", "--json", "--trace"}, {"--module"});
   if (line.Has("--help")) {
     std::cout << kInfoHelp;
     return 0;
@@ -63,13 +65,11 @@ int Info(const std::vector<std::string>& args) {
   const auto modulePath = line.Value("--module");
   try {
     Session session(ModulePath(modulePath ? &*modulePath : nullptr));
-    host::Ref<HostStream> stream;
-    Result r = OpenSource(session, path, &stream);
-    if (r == Ok) {
-      auto reader = session.Instance().Interface<SoundReader>(IID_SoundReader);
-      r = reader ? reader->ParseHeader(stream.Get(), &session.Instance().Record()->Description)
-                 : ErrNoInterface;
-      stream->Close();
+    Result r;
+    {
+      Trace trace(session.Host().journal, line.Has("--trace"));
+      trace.Start();
+      r = ParseThroughReader(session, path);
     }
     if (r != Ok) {
       std::cerr << "zelhost: " << path << ": " << ResultText(r) << "\n";
@@ -77,6 +77,12 @@ int Info(const std::vector<std::string>& args) {
     }
     const auto fields = DescriptionFields(*session.Instance().Record(), FormatTagOf(path));
     std::cout << (line.Has("--json") ? JsonObject(fields) : KeyValueLines(fields));
+    const std::string problems = session.Finish();
+    if (!problems.empty()) {
+      std::cerr << "zelhost: " << path << ": internal error: the host did not get everything back:\n"
+                << problems;
+      return 1;
+    }
   } catch (const SessionError& e) {
     std::cerr << "zelhost: " << e.message << "\n";
     return 1;

@@ -9,6 +9,7 @@ namespace zel::tool {
 // 0 success, 1 failure, 2 usage (thrown as UsageError).
 int Formats(const std::vector<std::string>& args);
 int Info(const std::vector<std::string>& args);
+int Decode(const std::vector<std::string>& args);
 int Encode(const std::vector<std::string>& args);
 
 }  // namespace zel::tool

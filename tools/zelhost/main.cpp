@@ -15,6 +15,8 @@ constexpr const char* kUsage =
     "commands:\n"
     "  formats           register the module's class and print what it registered\n"
     "  info FILE         parse a ZEL file's header and print its description\n"
+    "  decode FILE -o OUT.wav\n"
+    "                    import a ZEL file and write the sound as a WAV file\n"
     "  encode IN.wav -o OUT.zel --codec ima|ulaw|alaw|pcm16\n"
     "                    write a ZEL file from a 16-bit PCM WAV file\n"
     "\n"
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
   try {
     if (args[0] == "formats") return zel::tool::Formats(rest);
     if (args[0] == "info") return zel::tool::Info(rest);
+    if (args[0] == "decode") return zel::tool::Decode(rest);
     if (args[0] == "encode") return zel::tool::Encode(rest);
     std::cerr << "zelhost: unknown command " << args[0] << "\n" << kUsage;
     return 2;

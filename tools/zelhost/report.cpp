@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/host/host_results.h"
+#include "platform/host/sink.h"
 
 namespace zel::tool {
 namespace {
@@ -33,7 +34,10 @@ std::string JsonString(const std::string& s) {
 }  // namespace
 
 std::string ResultText(Result r) {
-  const std::string name = host::FormatResult(r), value = Hex(r);
+  const std::string value = Hex(r);
+  std::string name = host::FormatResult(r);
+  // The sinks' own code, until the host's names list it.
+  if (name == value && r == host::ErrWriteFault) name = "ErrWriteFault";
   return name == value ? value : name + " (" + value + ")";
 }
 

@@ -1,7 +1,11 @@
 #include "session.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
+#include "platform/host/class_registry.h"
+#include "platform/host/decoder_class.h"
 #include "plugin/module/identifiers.h"
 #include "plugin/module/module_interfaces.h"
 #include "report.h"
@@ -26,6 +30,12 @@ std::filesystem::path ProgramFolder() {
   return std::filesystem::path(name).parent_path();
 }
 
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
 }  // namespace
 
 std::string ModulePath(const std::string* option) {
@@ -38,7 +48,17 @@ std::string ModulePath(const std::string* option) {
   return (ProgramFolder() / file).string();
 }
 
-Session::Session(const std::string& modulePath) : host_(std::make_unique<host::Host>()) {
+std::string CodecLibraryPath(const std::string& modulePath) {
+#if defined(_WIN32)
+  const char* file = "zelcodec.dll";
+#else
+  const char* file = "libzelcodec.so";
+#endif
+  return (std::filesystem::path(modulePath).parent_path() / file).string();
+}
+
+Session::Session(const std::string& modulePath)
+    : modulePath_(modulePath), host_(std::make_unique<host::Host>()) {
   std::string error;
   module_ = host::Module::Load(*host_, modulePath, &error);
   if (!module_) throw SessionError{"cannot load " + modulePath + ": " + error};
@@ -50,11 +70,45 @@ Session::Session(const std::string& modulePath) : host_(std::make_unique<host::H
 }
 
 Session::~Session() {
+  if (!finished_) Finish();
+}
+
+void Session::RegisterDecoders() {
+  std::string error;
+  const std::string library = CodecLibraryPath(modulePath_);
+  if (!host::RegisterDecoderLibrary(*host_, library, &error))
+    throw SessionError{"cannot register the decoder class: " + error};
+}
+
+std::optional<Guid> Session::ClassForPattern(const std::string& pattern) const {
+  for (const auto& entry : host_->RegistryObject().Entries()) {
+    const auto patterns = entry.values->Text("FileExts");
+    if (!patterns) continue;
+    // A format may list several patterns, separated as file dialogs do.
+    std::string list = Lower(*patterns) + ";";
+    for (size_t start = 0, end; (end = list.find_first_of(";,", start)) != std::string::npos;
+         start = end + 1)
+      if (list.substr(start, end - start) == Lower(pattern)) return entry.classId;
+  }
+  return std::nullopt;
+}
+
+std::string Session::Finish() {
+  finished_ = true;
+  std::string problems;
   if (instance_) {
-    if (auto hook = instance_->Interface<ModuleShutdown>(IID_ModuleShutdown)) hook->Shutdown();
+    auto hook = instance_->Interface<ModuleShutdown>(IID_ModuleShutdown);
+    const Result r = hook ? hook->Shutdown() : ErrNoInterface;
+    if (r != Ok) problems += "the shutdown hook answered " + ResultText(r) + "\n";
   }
   instance_.Reset();
+  if (!host_->books.Balanced()) problems += host_->books.Report();
+  if (module_) {
+    const Result r = module_->CanUnloadNow();
+    if (r != Ok) problems += "DllCanUnloadNow answered " + ResultText(r) + "\n";
+  }
   module_.reset();
+  return problems;
 }
 
 }  // namespace zel::tool

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zel::tool {
+
+// What the receptor asks the reader for.
+enum class DecodeMode {
+  Decoded,    // the decoder's 16-bit samples
+  Plain,      // the file's own samples in the host's form
+  WholeFile,  // the file's bytes as they are
+};
+
+struct DecodeOptions {
+  std::string input;
+  std::string output;  // "-": standard output
+  DecodeMode mode = DecodeMode::Decoded;
+  bool viaStream = false;
+  uint32_t bufferBytes = 65536;
+  std::optional<double> startSeconds;
+  std::optional<int32_t> startFrame;
+  bool trace = false;
+  std::optional<std::string> module;
+  bool help = false;
+};
+
+// Throws UsageError for options that are unknown, malformed or at odds.
+DecodeOptions ParseDecodeOptions(const std::vector<std::string>& args);
+
+extern const char* const kDecodeHelp;
+
+}  // namespace zel::tool

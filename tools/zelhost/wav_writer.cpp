@@ -1,0 +1,153 @@
+#include "wav_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#if defined(_WIN32)
+#define ZEL_FSEEK _fseeki64
+#else
+#define ZEL_FSEEK fseeko
+#endif
+
+namespace zel::tool {
+
+namespace {
+
+constexpr size_t kChunk = 64 * 1024;
+
+void PutLe16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
+  PutLe16(out, v & 0xFFFF);
+  PutLe16(out, v >> 16);
+}
+
+void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+}  // namespace
+
+WavWriter::WavWriter(host::FileSink& out, bool seekable, std::function<WavLayout()> layout)
+    : out_(out), seekable_(seekable), describe_(std::move(layout)) {}
+
+Result WavWriter::LayOut() {
+  if (laidOut_) return 0;
+  layout_ = describe_();
+  laidOut_ = true;
+  if (layout_.form == SampleForm::WholeFile) return 0;
+  if (!seekable_ && layout_.expectedBytes > kMaxWavData) {
+    tooLarge_ = true;
+    return host::ErrWriteFault;
+  }
+  return WriteHeader(layout_.expectedBytes);
+}
+
+Result WavWriter::WriteHeader(uint64_t dataBytes) {
+  const uint16_t bits = layout_.form == SampleForm::Signed8 ? 8 : 16;
+  const uint32_t align = layout_.channels * (bits / 8u);
+  const uint32_t data = static_cast<uint32_t>(dataBytes);
+  const uint32_t pad = data & 1;  // RIFF chunks keep to even sizes
+  std::vector<uint8_t> header;
+  PutTag(header, "RIFF");
+  PutLe32(header, 36 + data + pad);
+  PutTag(header, "WAVE");
+  PutTag(header, "fmt ");
+  PutLe32(header, 16);
+  PutLe16(header, 1);  // PCM
+  PutLe16(header, layout_.channels);
+  PutLe32(header, layout_.sampleRate);
+  PutLe32(header, layout_.sampleRate * align);
+  PutLe16(header, align);
+  PutLe16(header, bits);
+  PutTag(header, "data");
+  PutLe32(header, data);
+  return out_.Put(header.data(), header.size());
+}
+
+Result WavWriter::Emit(const uint8_t* bytes, size_t count) {
+  if (layout_.form == SampleForm::WholeFile) {
+    emitted_ += count;
+    return out_.Put(bytes, count);
+  }
+  if (!seekable_) {
+    // A pipe's header is out already: what it promised is all that may go.
+    const uint64_t room = layout_.expectedBytes - std::min(emitted_, layout_.expectedBytes);
+    count = static_cast<size_t>(std::min<uint64_t>(count, room));
+  } else if (emitted_ + count > kMaxWavData) {
+    tooLarge_ = true;
+    return host::ErrWriteFault;
+  }
+  emitted_ += count;
+  return count != 0 ? out_.Put(bytes, count) : 0;
+}
+
+Result WavWriter::Convert(const uint8_t* bytes, size_t count) {
+  if (layout_.form == SampleForm::WholeFile) return Emit(bytes, count);
+  converted_.resize(kChunk);
+  while (count > 0) {
+    size_t n = 0;
+    if (layout_.form == SampleForm::Signed8) {
+      for (; n < count && n < kChunk; ++n) converted_[n] = bytes[n] ^ 0x80;
+      bytes += n;
+      count -= n;
+    } else {
+      if (carrying_) {
+        converted_[n++] = bytes[0];
+        converted_[n++] = carry_;
+        carrying_ = false;
+        ++bytes;
+        --count;
+      }
+      for (; count >= 2 && n + 2 <= kChunk; n += 2, bytes += 2, count -= 2) {
+        converted_[n] = bytes[1];
+        converted_[n + 1] = bytes[0];
+      }
+      if (count == 1) {
+        carry_ = bytes[0];
+        carrying_ = true;
+        count = 0;
+      }
+    }
+    if (Result r = Emit(converted_.data(), n)) return r;
+  }
+  return 0;
+}
+
+Result WavWriter::Put(const uint8_t* bytes, size_t count) {
+  if (Result r = LayOut()) return r;
+  if (count == 0) return 0;
+  if (Result r = Convert(bytes, count)) return r;
+  received_ += count;
+  if (observer_) observer_(received_);
+  return 0;
+}
+
+Result WavWriter::Finish() {
+  if (Result r = LayOut()) return r;
+  if (layout_.form == SampleForm::WholeFile) return out_.Flush();
+  if (carrying_) {
+    // A sample cut in half has no other byte to pair with.
+    carrying_ = false;
+    if (Result r = Emit(&carry_, 1)) return r;
+  }
+  if (!seekable_) {
+    const uint8_t silence[4096] = {};
+    while (emitted_ < layout_.expectedBytes) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(sizeof silence, layout_.expectedBytes - emitted_));
+      if (Result r = Emit(silence, n)) return r;
+    }
+  }
+  if (emitted_ & 1) {
+    const uint8_t pad = 0;
+    if (Result r = out_.Put(&pad, 1)) return r;
+  }
+  if (Result r = out_.Flush()) return r;
+  if (!seekable_) return 0;
+  if (ZEL_FSEEK(out_.File(), 0, SEEK_SET) != 0) return host::ErrWriteFault;
+  if (Result r = WriteHeader(emitted_)) return r;
+  return out_.Flush();
+}
+
+}  // namespace zel::tool
