@@ -1,17 +1,51 @@
 # Runs a program (through EMULATOR when cross compiling) and checks its exit
 # code and that its output holds each expected line, in order.
 #   -DPROGRAM=... -DARGS=a;b -DEXIT=0 -DEXPECT=line;line [-DEMULATOR=...]
-#   [-DSTREAM=stdout|stderr]
+#   [-DSTREAM=stdout|stderr] [-DLINES=n]
+#   [-DMAKE=program;arg;...] [-DSEED=source;copy] [-DABSENT=path;...] [-DREMOVE=path;...]
 # Without STREAM the two streams are searched together. With it, the lines
-# must be in that stream and the other stream must be empty.
+# must be in that stream and the other stream must be empty, and LINES, when
+# given, is how many lines that stream has. MAKE runs first (through the
+# emulator too) to write an input of the test's own; SEED copies a file to a
+# place the program may write to, which must hold the same bytes afterwards.
+# No path of ABSENT may exist afterwards, nor a temporary beside it
+# (PATH.zelhost-*). The files of REMOVE, the copy of SEED and anything ABSENT
+# found are removed at the end, whether the test passes or not.
 separate_arguments(emulator NATIVE_COMMAND "${EMULATOR}")
+
+function(finish)
+  foreach(path IN LISTS REMOVE ABSENT seed_copy)
+    if(NOT path STREQUAL "")
+      file(GLOB leftovers "${path}.zelhost-*")
+      file(REMOVE "${path}" ${leftovers})
+    endif()
+  endforeach()
+endfunction()
+
+function(fail text)
+  finish()
+  message(FATAL_ERROR "${text}")
+endfunction()
+
+if(DEFINED MAKE AND NOT MAKE STREQUAL "")
+  execute_process(COMMAND ${emulator} ${MAKE} RESULT_VARIABLE made)
+  if(NOT made EQUAL 0)
+    fail("cannot make the input: ${MAKE} exited with ${made}")
+  endif()
+endif()
+if(DEFINED SEED AND NOT SEED STREQUAL "")
+  list(GET SEED 0 seed_source)
+  list(GET SEED 1 seed_copy)
+  configure_file("${seed_source}" "${seed_copy}" COPYONLY)
+endif()
+
 execute_process(COMMAND ${emulator} ${PROGRAM} ${ARGS}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REPLACE "\r" "" out "${out}")
 string(REPLACE "\r" "" err "${err}")
 set(all "--- standard output:\n${out}--- standard error:\n${err}")
 if(NOT code EQUAL EXIT)
-  message(FATAL_ERROR "exit code ${code}, expected ${EXIT}\n${all}")
+  fail("exit code ${code}, expected ${EXIT}\n${all}")
 endif()
 if(NOT DEFINED STREAM OR STREAM STREQUAL "")
   set(rest "${out}${err}")
@@ -23,17 +57,42 @@ elseif(STREAM STREQUAL "stderr")
   set(rest "${err}")
   set(silent "${out}")
 else()
-  message(FATAL_ERROR "STREAM is stdout or stderr, not ${STREAM}")
+  fail("STREAM is stdout or stderr, not ${STREAM}")
 endif()
 if(NOT "${silent}" STREQUAL "")
-  message(FATAL_ERROR "only ${STREAM} was to have output\n${all}")
+  fail("only ${STREAM} was to have output\n${all}")
+endif()
+if(DEFINED LINES AND NOT LINES STREQUAL "")
+  string(REGEX MATCHALL "\n" newlines "${rest}")
+  list(LENGTH newlines count)
+  if(NOT count EQUAL LINES)
+    fail("${STREAM} has ${count} lines, expected ${LINES}\n${all}")
+  endif()
 endif()
 foreach(line IN LISTS EXPECT)
   string(FIND "${rest}" "${line}" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "missing from ${STREAM}, or out of order: ${line}\n${all}")
+    fail("missing from ${STREAM}, or out of order: ${line}\n${all}")
   endif()
   string(LENGTH "${line}" length)
   math(EXPR at "${at} + ${length}")
   string(SUBSTRING "${rest}" ${at} -1 rest)
 endforeach()
+foreach(path IN LISTS ABSENT)
+  file(GLOB leftovers "${path}.zelhost-*")
+  if(EXISTS "${path}" OR leftovers)
+    fail("${path} ${leftovers} should not be there after the run\n${all}")
+  endif()
+endforeach()
+if(DEFINED seed_copy)
+  file(GLOB leftovers "${seed_copy}.zelhost-*")
+  if(leftovers)
+    fail("${leftovers} should not be there after the run\n${all}")
+  endif()
+  file(SHA256 "${seed_source}" before)
+  file(SHA256 "${seed_copy}" after)
+  if(NOT before STREQUAL after)
+    fail("${seed_copy} was changed by a run that failed\n${all}")
+  endif()
+endif()
+finish()
