@@ -37,7 +37,8 @@ Result WavWriter::LayOut() {
   layout_ = describe_();
   laidOut_ = true;
   if (layout_.form == SampleForm::WholeFile) return 0;
-  if (!seekable_ && layout_.expectedBytes > kMaxWavData) {
+  // Better said before gigabytes are written than after.
+  if (layout_.expectedBytes > kMaxWavData) {
     tooLarge_ = true;
     return host::ErrWriteFault;
   }
