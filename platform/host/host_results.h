@@ -15,6 +15,7 @@ constexpr Result ErrInvalidHandle = 0x80070006;    // a handle the host never ga
 constexpr Result ErrFileNotFound = 0x80070002;     // a file source whose file cannot be opened
 constexpr Result ErrAccessDenied = 0x80070005;     // read on a write-only stream and the like
 constexpr Result ErrNotFound = 0x80070490;         // a dictionary key or format name not known
+constexpr Result ErrWriteFault = 0x8007001D;       // a receptor's sink could not take its bytes
 
 // "ErrBadFormat", "ErrInvalidHandle", or "0x12345678" for an unnamed code.
 std::string FormatResult(Result result);

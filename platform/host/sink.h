@@ -3,13 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/host/host_results.h"
 #include "plugin/module/result_codes.h"
 
 namespace zel::host {
-
-// The code a receptor answers when its sink cannot take what it was given:
-// the Windows write fault in the COM layout, so no module code means it too.
-constexpr Result ErrWriteFault = 0x8007001D;
 
 // Where a host receptor sends the bytes it receives. A receptor hands each
 // block on as it comes and keeps nothing of it, so a sink that does not keep

@@ -14,6 +14,7 @@ const char* HostResultName(Result result) {
     case ErrFileNotFound: return "ErrFileNotFound";
     case ErrAccessDenied: return "ErrAccessDenied";
     case ErrNotFound: return "ErrNotFound";
+    case ErrWriteFault: return "ErrWriteFault";
     default: return nullptr;
   }
 }

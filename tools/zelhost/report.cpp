@@ -35,9 +35,7 @@ std::string JsonString(const std::string& s) {
 
 std::string ResultText(Result r) {
   const std::string value = Hex(r);
-  std::string name = host::FormatResult(r);
-  // The sinks' own code, until the host's names list it.
-  if (name == value && r == host::ErrWriteFault) name = "ErrWriteFault";
+  const std::string name = host::FormatResult(r);
   return name == value ? value : name + " (" + value + ")";
 }
 
