@@ -80,7 +80,7 @@ TEST_F(HostTest, ReferencesAreJournaledByKindAndSerial) {
   host.journal.Start();
   ASSERT_EQ(files->OpenReadStream(source.Get(), &formatSpec, first.Put()), 0u);
   ASSERT_EQ(files->OpenReadStream(source.Get(), &formatSpec, second.Put()), 0u);
-  Ref<HostStream> copy = second;
+  Ref<HostStream> copy = Ref<HostStream>::Share(second.Get());
   first.Reset();
   copy.Reset();
   second.Reset();

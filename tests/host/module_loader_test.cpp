@@ -61,7 +61,7 @@ TEST_F(HostTest, InstanceHandsOutTheClassesInterfaces) {
   EXPECT_EQ(thing->Owner(), instance->Record());
   EXPECT_EQ(instance->References(), 3u);
   {
-    Ref<FakeThing> copy = thing;
+    Ref<FakeThing> copy = Ref<FakeThing>::Share(thing.Get());
     EXPECT_EQ(instance->References(), 4u);
   }
   EXPECT_EQ(module->CanUnloadNow(), ErrInstancesAlive);
