@@ -75,6 +75,7 @@ TEST_F(PlainReadTest, StopsAtTheEndOfTheData) {
       {"across the end", 5000 - 300, 1000, ErrEndOfData, 300},
       {"at the end", 5000, 1000, ErrEndOfData, 0},
       {"past the end", 5001, 1000, ErrEndOfData, 0},
+      {"at -1, the last position there is", 0xFFFFFFFF, 1000, ErrEndOfData, 0},
   };
   const Bytes data = Counting(5000);
   for (const auto& c : cases) {
