@@ -83,7 +83,9 @@ Result FileStream::DoRead(uint8_t* buffer, uint32_t count, uint32_t* read) {
       continue;
     }
     if (!PlaceAt(position_)) return ErrAccessDenied;
-    if (want >= buffer_.size()) {
+    // A large request goes straight between the file and the caller, also
+    // for the part the buffer did not hold.
+    if (count >= buffer_.size()) {
       size_t got = std::fread(buffer + done, 1, want, file_);
       filePosition_ += got;
       done += static_cast<uint32_t>(got);

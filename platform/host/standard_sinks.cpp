@@ -75,6 +75,13 @@ std::unique_ptr<FileSink> FileSink::StandardOutput() {
   return std::make_unique<FileSink>(stdout);
 }
 
+FileSink::FileSink(std::FILE* file, bool owned)
+    : buffer_(owned ? new (std::nothrow) char[kBufferSize] : nullptr), file_(file), owned_(owned) {
+  // Only a file of our own, opened just now: stdio takes a buffer before the
+  // first byte only, and must not keep ours after the sink has gone.
+  if (file_ != nullptr && buffer_ != nullptr) std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
+}
+
 FileSink::~FileSink() {
   if (owned_ && file_ != nullptr) std::fclose(file_);
 }

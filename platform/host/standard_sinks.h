@@ -60,7 +60,7 @@ class ChecksumSink final : public Sink {
 // system's reason stays in Reason().
 class FileSink final : public Sink {
  public:
-  explicit FileSink(std::FILE* file) : file_(file) {}
+  explicit FileSink(std::FILE* file) : FileSink(file, false) {}
   // Creates or empties the file at the path; null when it cannot be opened,
   // with the failure in *why (ErrFileNotFound for a missing folder,
   // ErrAccessDenied for a file or folder that may not be written,
@@ -84,8 +84,14 @@ class FileSink final : public Sink {
   const std::string& Reason() const { return reason_; }
 
  private:
-  FileSink(std::FILE* file, bool owned) : file_(file), owned_(owned) {}
+  FileSink(std::FILE* file, bool owned);
   Result Fail();
+
+  // Large writes to a file of its own: a megabyte goes to the system at a
+  // time, always from the start of the buffer, so memory and file offsets
+  // stay in step.
+  static constexpr size_t kBufferSize = 1 << 20;
+  std::unique_ptr<char[]> buffer_;
 
   std::FILE* file_;
   bool owned_ = false;

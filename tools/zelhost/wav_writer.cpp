@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #if defined(_WIN32)
 #define ZEL_FSEEK _fseeki64
@@ -26,6 +27,34 @@ void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+// The conversions run in fixed blocks that the compiler turns into vector
+// code, then finish one by one.
+void SwapPair(uint8_t* at) {
+  uint16_t v;
+  std::memcpy(&v, at, 2);
+  v = static_cast<uint16_t>(v << 8 | v >> 8);
+  std::memcpy(at, &v, 2);
+}
+
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void SwapPairs(uint8_t* bytes, size_t pairs) {
+  constexpr size_t kBlock = 16;
+  size_t i = 0;
+  for (; i + kBlock <= pairs; i += kBlock)
+    for (size_t j = 0; j < kBlock; ++j) SwapPair(bytes + 2 * (i + j));
+  for (; i < pairs; ++i) SwapPair(bytes + 2 * i);
+}
+
+void FlipTopBits(uint8_t* to, const uint8_t* from, size_t count) {
+  constexpr size_t kBlock = 32;
+  size_t i = 0;
+  for (; i + kBlock <= count; i += kBlock)
+    for (size_t j = 0; j < kBlock; ++j) to[i + j] = from[i + j] ^ 0x80;
+  for (; i < count; ++i) to[i] = from[i] ^ 0x80;
+}
 
 }  // namespace
 
@@ -87,31 +116,35 @@ Result WavWriter::Emit(const uint8_t* bytes, size_t count) {
 Result WavWriter::Convert(const uint8_t* bytes, size_t count) {
   if (layout_.form == SampleForm::WholeFile) return Emit(bytes, count);
   converted_.resize(kChunk);
+  uint8_t* out = converted_.data();
   while (count > 0) {
     size_t n = 0;
     if (layout_.form == SampleForm::Signed8) {
-      for (; n < count && n < kChunk; ++n) converted_[n] = bytes[n] ^ 0x80;
+      n = std::min(count, kChunk);
+      FlipTopBits(out, bytes, n);
       bytes += n;
       count -= n;
     } else {
       if (carrying_) {
-        converted_[n++] = bytes[0];
-        converted_[n++] = carry_;
+        out[n++] = bytes[0];
+        out[n++] = carry_;
         carrying_ = false;
         ++bytes;
         --count;
       }
-      for (; count >= 2 && n + 2 <= kChunk; n += 2, bytes += 2, count -= 2) {
-        converted_[n] = bytes[1];
-        converted_[n + 1] = bytes[0];
-      }
+      const size_t pairs = std::min(count / 2, (kChunk - n) / 2);
+      std::memcpy(out + n, bytes, 2 * pairs);
+      SwapPairs(out + n, pairs);
+      n += 2 * pairs;
+      bytes += 2 * pairs;
+      count -= 2 * pairs;
       if (count == 1) {
         carry_ = bytes[0];
         carrying_ = true;
         count = 0;
       }
     }
-    if (Result r = Emit(converted_.data(), n)) return r;
+    if (Result r = Emit(out, n)) return r;
   }
   return 0;
 }
