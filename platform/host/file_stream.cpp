@@ -8,7 +8,12 @@ namespace zel::host {
 
 namespace {
 
-constexpr size_t BufferSize = 64 * 1024;
+constexpr size_t BufferSize = 1 << 20;
+// The buffer starts on a page boundary and is filled from page boundaries
+// of the file, so the system copies between memory and file offsets that
+// agree: on some machines a read or write whose addresses disagree modulo
+// the cache line runs at half the speed.
+constexpr size_t PageSize = 4096;
 
 int SeekFile(std::FILE* file, uint64_t position) {
 #if defined(_WIN32)
@@ -43,7 +48,9 @@ Result FileStream::DoOpen(uint32_t, uint32_t) {
   if (file_ == nullptr) return direction_ == Direction::Read ? ErrFileNotFound : ErrAccessDenied;
   // The stream buffers for itself; a second buffer in stdio would copy twice.
   std::setvbuf(file_, nullptr, _IONBF, 0);
-  buffer_.resize(BufferSize);
+  buffer_.resize(BufferSize + PageSize);
+  const auto address = reinterpret_cast<uintptr_t>(buffer_.data());
+  window_ = buffer_.data() + ((PageSize - address % PageSize) % PageSize);
   bufferStart_ = bufferLength_ = 0;
   uint64_t length = direction_ == Direction::Read ? FileLength(file_) : 0;
   size_ = length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length);
@@ -56,6 +63,7 @@ Result FileStream::DoClose() {
   if (std::fclose(file_) != 0 && r == 0) r = ErrAccessDenied;
   file_ = nullptr;
   std::vector<uint8_t>().swap(buffer_);
+  window_ = nullptr;
   return r;
 }
 
@@ -77,27 +85,18 @@ Result FileStream::DoRead(uint8_t* buffer, uint32_t count, uint32_t* read) {
     if (position_ >= bufferStart_ && position_ - bufferStart_ < bufferLength_) {
       uint32_t offset = position_ - bufferStart_;
       uint32_t n = bufferLength_ - offset < want ? bufferLength_ - offset : want;
-      std::memcpy(buffer + done, buffer_.data() + offset, n);
+      std::memcpy(buffer + done, window_ + offset, n);
       done += n;
       position_ += n;
       continue;
     }
-    if (!PlaceAt(position_)) return ErrAccessDenied;
-    // A large request goes straight between the file and the caller, also
-    // for the part the buffer did not hold.
-    if (count >= buffer_.size()) {
-      size_t got = std::fread(buffer + done, 1, want, file_);
-      filePosition_ += got;
-      done += static_cast<uint32_t>(got);
-      position_ += static_cast<uint32_t>(got);
-      if (got < want) break;  // the file is shorter than it was at Open
-      continue;
-    }
-    size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    const uint32_t start = position_ - position_ % PageSize;
+    if (!PlaceAt(start)) return ErrAccessDenied;
+    size_t got = std::fread(window_, 1, BufferSize, file_);
     filePosition_ += got;
-    bufferStart_ = position_;
+    bufferStart_ = start;
     bufferLength_ = static_cast<uint32_t>(got);
-    if (got == 0) break;
+    if (got <= position_ - start) break;  // the file is shorter than it was at Open
   }
   *read = done;
   return 0;
@@ -106,7 +105,7 @@ Result FileStream::DoRead(uint8_t* buffer, uint32_t count, uint32_t* read) {
 Result FileStream::WritePending() {
   if (direction_ != Direction::Write || bufferLength_ == 0) return 0;
   if (!PlaceAt(bufferStart_)) return ErrAccessDenied;
-  size_t put = std::fwrite(buffer_.data(), 1, bufferLength_, file_);
+  size_t put = std::fwrite(window_, 1, bufferLength_, file_);
   filePosition_ += put;
   bool complete = put == bufferLength_;
   bufferLength_ = 0;
@@ -116,9 +115,9 @@ Result FileStream::WritePending() {
 Result FileStream::DoWrite(const uint8_t* buffer, uint32_t count, uint32_t* written) {
   if (direction_ != Direction::Write) return ErrAccessDenied;
   bool continues = bufferLength_ != 0 && position_ == bufferStart_ + bufferLength_;
-  if (!continues || bufferLength_ + static_cast<size_t>(count) > buffer_.size())
+  if (!continues || bufferLength_ + static_cast<size_t>(count) > BufferSize)
     if (Result r = WritePending()) return r;
-  if (count >= buffer_.size()) {
+  if (count >= BufferSize) {
     if (!PlaceAt(position_)) return ErrAccessDenied;
     size_t put = std::fwrite(buffer, 1, count, file_);
     filePosition_ += put;
@@ -128,7 +127,7 @@ Result FileStream::DoWrite(const uint8_t* buffer, uint32_t count, uint32_t* writ
     return put == count ? 0 : ErrAccessDenied;
   }
   if (bufferLength_ == 0) bufferStart_ = position_;
-  std::memcpy(buffer_.data() + bufferLength_, buffer, count);
+  std::memcpy(window_ + bufferLength_, buffer, count);
   bufferLength_ += count;
   position_ += count;
   if (position_ > size_) size_ = position_;

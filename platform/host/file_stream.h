@@ -9,10 +9,10 @@
 
 namespace zel::host {
 
-// A stream on a file by path, read-only or write-only. Its own buffer of
-// 64 KiB serves small reads and gathers small writes; requests as large as
-// the buffer go straight between the file and the caller, so a large file
-// reads at the speed of the disk. The file is opened by Open: for reading it
+// A stream on a file by path, read-only or write-only. Reads go through a
+// page-aligned buffer of 1 MiB filled from page boundaries of the file;
+// writes gather in it, and writes as large as the buffer go straight to the
+// file. The file is opened by Open: for reading it
 // must exist (ErrFileNotFound otherwise); for writing it is created empty,
 // whatever the mode. A file larger than 4 GiB - 1 reports that size.
 class FileStream final : public StreamBase {
@@ -37,6 +37,7 @@ class FileStream final : public StreamBase {
   Direction direction_;
   std::FILE* file_ = nullptr;
   std::vector<uint8_t> buffer_;
+  uint8_t* window_ = nullptr;  // the page-aligned part of buffer_ in use
   uint32_t bufferStart_ = 0;   // file position of buffer_[0]
   uint32_t bufferLength_ = 0;  // bytes read ahead, or bytes waiting to be written
   uint32_t size_ = 0;

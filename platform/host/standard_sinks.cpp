@@ -76,10 +76,16 @@ std::unique_ptr<FileSink> FileSink::StandardOutput() {
 }
 
 FileSink::FileSink(std::FILE* file, bool owned)
-    : buffer_(owned ? new (std::nothrow) char[kBufferSize] : nullptr), file_(file), owned_(owned) {
+    : buffer_(owned ? new (std::nothrow) char[kBufferSize + kPageSize] : nullptr),
+      file_(file),
+      owned_(owned) {
   // Only a file of our own, opened just now: stdio takes a buffer before the
-  // first byte only, and must not keep ours after the sink has gone.
-  if (file_ != nullptr && buffer_ != nullptr) std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
+  // first byte only, and must not keep ours after the sink has gone. The
+  // buffer starts on a page, as the file does.
+  if (file_ == nullptr || buffer_ == nullptr) return;
+  const auto address = reinterpret_cast<uintptr_t>(buffer_.get());
+  char* page = buffer_.get() + (kPageSize - address % kPageSize) % kPageSize;
+  std::setvbuf(file_, page, _IOFBF, kBufferSize);
 }
 
 FileSink::~FileSink() {

@@ -91,6 +91,7 @@ class FileSink final : public Sink {
   // time, always from the start of the buffer, so memory and file offsets
   // stay in step.
   static constexpr size_t kBufferSize = 1 << 20;
+  static constexpr size_t kPageSize = 4096;
   std::unique_ptr<char[]> buffer_;
 
   std::FILE* file_;
