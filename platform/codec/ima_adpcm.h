@@ -24,38 +24,19 @@ inline constexpr std::array<int32_t, 89> kImaSteps = {
 
 inline constexpr std::array<int32_t, 8> kImaIndexChanges = {-1, -1, -1, -1, 2, 4, 6, 8};
 
-// What one code does at one step index: the signed difference to the
-// predictor and the next step index. The difference is step * (magnitude +
-// 1/2) / 4, computed in one product; the bit-by-bit sum of the classic
-// description rounds differently and would drift away from the streams other
-// tools write.
-struct ImaTransition {
-  int32_t difference;
-  int32_t nextIndex;
-};
-
-inline constexpr auto kImaTransitions = [] {
-  constexpr int32_t kLastIndex = static_cast<int32_t>(kImaSteps.size()) - 1;
-  std::array<ImaTransition, kImaSteps.size() * 16> table{};
-  for (size_t index = 0; index < kImaSteps.size(); ++index)
-    for (unsigned code = 0; code < 16; ++code) {
-      const unsigned magnitude = code & 7u;
-      int32_t difference = (kImaSteps[index] * static_cast<int32_t>(2 * magnitude + 1)) >> 3;
-      if (code & 8u) difference = -difference;
-      table[index * 16 + code] = {
-          difference,
-          std::clamp(static_cast<int32_t>(index) + kImaIndexChanges[magnitude], 0, kLastIndex)};
-    }
-  return table;
-}();
-
 // Decodes one 4-bit code (sign in bit 3) and advances the state. Inline, so
-// a decoding loop keeps the state in registers; one table load a code keeps
-// the chain from one sample to the next short.
+// a decoding loop keeps the state in registers.
 inline int16_t ImaDecode(ImaState& state, unsigned code) {
-  const ImaTransition& t = kImaTransitions[static_cast<size_t>(state.stepIndex) * 16 + (code & 15u)];
-  state.predictor = std::clamp(state.predictor + t.difference, -32768, 32767);
-  state.stepIndex = t.nextIndex;
+  const int32_t step = kImaSteps[static_cast<size_t>(state.stepIndex)];
+  const unsigned magnitude = code & 7u;
+  // The difference is step * (magnitude + 1/2) / 4, computed in one product;
+  // the bit-by-bit sum of the classic description rounds differently and
+  // would drift away from the streams other tools write.
+  int32_t difference = (step * static_cast<int32_t>(2 * magnitude + 1)) >> 3;
+  if (code & 8u) difference = -difference;
+  state.predictor = std::clamp(state.predictor + difference, -32768, 32767);
+  state.stepIndex = std::clamp(state.stepIndex + kImaIndexChanges[magnitude], 0,
+                               static_cast<int32_t>(kImaSteps.size()) - 1);
   return static_cast<int16_t>(state.predictor);
 }
 
