@@ -9,6 +9,12 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#define ZEL_FILENO _fileno
+#define ZEL_WRITE _write
+#else
+#include <unistd.h>
+#define ZEL_FILENO fileno
+#define ZEL_WRITE ::write
 #endif
 
 namespace zel::host {
@@ -104,9 +110,28 @@ Result FileSink::Put(const uint8_t* bytes, size_t count) {
   if (failure_ != 0) return failure_;
   if (file_ == nullptr) return Fail();
   errno = 0;
+  if (count >= kDirectWrite) return PutDirect(bytes, count);
   const size_t written = std::fwrite(bytes, 1, count, file_);
   bytes_ += written;
   return written == count ? 0 : Fail();
+}
+
+// A block as large as this goes to the system from the caller's memory, not
+// through stdio's buffer: one copy less, and the caller can place it where
+// it agrees with the file offset.
+Result FileSink::PutDirect(const uint8_t* bytes, size_t count) {
+  if (std::fflush(file_) != 0) return Fail();
+  const int descriptor = ZEL_FILENO(file_);
+  while (count > 0) {
+    const size_t n = count < (1u << 30) ? count : (1u << 30);
+    const auto written = ZEL_WRITE(descriptor, bytes, static_cast<unsigned>(n));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return Fail();
+    bytes += written;
+    count -= static_cast<size_t>(written);
+    bytes_ += static_cast<uint64_t>(written);
+  }
+  return 0;
 }
 
 Result FileSink::Flush() {

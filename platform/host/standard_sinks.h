@@ -73,6 +73,10 @@ class FileSink final : public Sink {
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
 
+  // Puts of at least this many bytes are written straight from the caller's
+  // memory (after what stdio holds), for callers that stage large blocks.
+  static constexpr size_t kDirectWrite = 256 * 1024;
+
   Result Put(const uint8_t* bytes, size_t count) override;
   Result Flush() override;
   // Flushes and, for a file the sink opened, closes it; the first failure.
@@ -86,6 +90,7 @@ class FileSink final : public Sink {
  private:
   FileSink(std::FILE* file, bool owned);
   Result Fail();
+  Result PutDirect(const uint8_t* bytes, size_t count);
 
   // Large writes to a file of its own: a megabyte goes to the system at a
   // time, always from the start of the buffer, so memory and file offsets

@@ -14,7 +14,12 @@ namespace zel::tool {
 
 namespace {
 
-constexpr size_t kChunk = 64 * 1024;
+// Converted data goes out in blocks of a megabyte, straight from a buffer
+// whose address agrees with the file offset of its first byte modulo the page
+// (the data starts after the 44-byte header): the system copies fastest so.
+constexpr size_t kStage = 1 << 20;
+constexpr size_t kPage = 4096;
+constexpr size_t kHeaderBytes = 44;
 
 void PutLe16(std::vector<uint8_t>& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v));
@@ -115,36 +120,46 @@ Result WavWriter::Emit(const uint8_t* bytes, size_t count) {
 
 Result WavWriter::Convert(const uint8_t* bytes, size_t count) {
   if (layout_.form == SampleForm::WholeFile) return Emit(bytes, count);
-  converted_.resize(kChunk);
-  uint8_t* out = converted_.data();
+  if (stage_ == nullptr) {
+    stageStorage_.resize(kStage + kPage);
+    const auto address = reinterpret_cast<uintptr_t>(stageStorage_.data());
+    stage_ = stageStorage_.data() + (kPage + kHeaderBytes - address % kPage) % kPage;
+  }
   while (count > 0) {
-    size_t n = 0;
+    if (staged_ == kStage) {
+      if (Result r = Emit(stage_, kStage)) return r;
+      staged_ = 0;
+    }
+    uint8_t* out = stage_ + staged_;
     if (layout_.form == SampleForm::Signed8) {
-      n = std::min(count, kChunk);
+      const size_t n = std::min(count, kStage - staged_);
       FlipTopBits(out, bytes, n);
+      staged_ += n;
       bytes += n;
       count -= n;
-    } else {
-      if (carrying_) {
-        out[n++] = bytes[0];
-        out[n++] = carry_;
-        carrying_ = false;
-        ++bytes;
-        --count;
-      }
-      const size_t pairs = std::min(count / 2, (kChunk - n) / 2);
-      std::memcpy(out + n, bytes, 2 * pairs);
-      SwapPairs(out + n, pairs);
-      n += 2 * pairs;
-      bytes += 2 * pairs;
-      count -= 2 * pairs;
-      if (count == 1) {
-        carry_ = bytes[0];
-        carrying_ = true;
-        count = 0;
-      }
+      continue;
     }
-    if (Result r = Emit(out, n)) return r;
+    // 16-bit: staged_ stays even, so a carried sample always has room.
+    if (carrying_) {
+      out[0] = bytes[0];
+      out[1] = carry_;
+      carrying_ = false;
+      staged_ += 2;
+      out += 2;
+      ++bytes;
+      --count;
+    }
+    const size_t pairs = std::min(count / 2, (kStage - staged_) / 2);
+    std::memcpy(out, bytes, 2 * pairs);
+    SwapPairs(out, pairs);
+    staged_ += 2 * pairs;
+    bytes += 2 * pairs;
+    count -= 2 * pairs;
+    if (count == 1) {
+      carry_ = bytes[0];
+      carrying_ = true;
+      count = 0;
+    }
   }
   return 0;
 }
@@ -161,6 +176,10 @@ Result WavWriter::Put(const uint8_t* bytes, size_t count) {
 Result WavWriter::Finish() {
   if (Result r = LayOut()) return r;
   if (layout_.form == SampleForm::WholeFile) return out_.Flush();
+  if (staged_ != 0) {
+    if (Result r = Emit(stage_, staged_)) return r;
+    staged_ = 0;
+  }
   if (carrying_) {
     // A sample cut in half has no other byte to pair with.
     carrying_ = false;

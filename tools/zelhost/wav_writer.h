@@ -73,7 +73,9 @@ class WavWriter final : public host::Sink {
   uint64_t emitted_ = 0;  // data bytes gone to the output
   bool carrying_ = false;  // the first byte of a sample split between two Puts
   uint8_t carry_ = 0;
-  std::vector<uint8_t> converted_;
+  std::vector<uint8_t> stageStorage_;
+  uint8_t* stage_ = nullptr;  // the converted data not yet given to the output
+  size_t staged_ = 0;
 };
 
 // The largest data chunk whose sizes a RIFF header can hold.
