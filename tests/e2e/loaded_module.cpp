@@ -45,16 +45,6 @@ constexpr size_t kPushLimit = 4'000'000;
 
 }  // namespace
 
-std::filesystem::path ProgramFolder() {
-  char name[4096] = {};
-#if defined(_WIN32)
-  GetModuleFileNameA(nullptr, name, sizeof name - 1);
-#else
-  if (readlink("/proc/self/exe", name, sizeof name - 1) < 0) return ".";
-#endif
-  return std::filesystem::path(name).parent_path();
-}
-
 ScratchFolder::ScratchFolder()
     : path_(std::filesystem::temp_directory_path() /
             ("zel-e2e-" + TestName() + "-" + std::to_string(ProcessId()))) {

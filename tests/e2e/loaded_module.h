@@ -10,6 +10,7 @@
 #include "platform/host/instance.h"
 #include "platform/host/module_loader.h"
 #include "platform/host/negotiation.h"
+#include "platform/host/program_folder.h"
 #include "platform/host/testing/host_test.h"
 #include "plugin/module/result_codes.h"
 
@@ -17,7 +18,7 @@ namespace zel::e2e {
 
 // The folder this program was started from, where the build puts the module,
 // the codec library and zelhost.
-std::filesystem::path ProgramFolder();
+using host::ProgramFolder;
 
 // A folder of the running test's own, named after the test and the process
 // so that tests run side by side never share a file; removed with everything

@@ -53,34 +53,26 @@ TEST_P(FaultSweepTest, EveryHostCallFailedInTurnIsReportedOrHarmless) {
   }
 
   uint32_t swept = 0, reported = 0;
-  for (host::When when : {host::When::Instead, host::When::After}) {
-    for (uint32_t call = 1; call <= clean.calls; ++call) {
-      const Outcome run = RunImport(kind, file, Plan{call, when});
-      const std::string where = "call " + std::to_string(call) +
-                                (when == host::When::After ? " failed after its work" : " failed");
-      ++swept;
-      EXPECT_TRUE(run.books.empty()) << where << ":\n" << run.books;
-      if (run.result == cleanResult) {
-        EXPECT_TRUE(run.bytes == clean.bytes)
-            << where << ": success reported, but " << run.bytes.size() << " of "
-            << clean.bytes.size() << " bytes delivered";
-      } else {
-        ++reported;
-      }
-    }
-  }
-  // A file read cut short anywhere: the delivery goes on where it stopped.
-  for (uint32_t read = 1; read <= clean.fileReads; ++read) {
-    const Outcome run = RunImport(kind, file, Plan{0, host::When::Instead, read});
+  // A run either reports its failure or delivers the whole sound, unchanged.
+  auto judge = [&](const Plan& plan, const std::string& where) {
+    const Outcome run = RunImport(kind, file, plan);
     ++swept;
-    EXPECT_TRUE(run.books.empty()) << "short read " << read << ":\n" << run.books;
-    if (run.result == cleanResult)
-      EXPECT_TRUE(run.bytes == clean.bytes) << "short read " << read << ": success reported, but "
-                                            << run.bytes.size() << " of " << clean.bytes.size()
-                                            << " bytes delivered, or other bytes";
-    else
+    EXPECT_TRUE(run.books.empty()) << where << ":\n" << run.books;
+    if (run.result != cleanResult) {
       ++reported;
-  }
+      return;
+    }
+    EXPECT_TRUE(run.bytes == clean.bytes)
+        << where << ": success reported, but " << run.bytes.size() << " of "
+        << clean.bytes.size() << " bytes delivered, or other bytes";
+  };
+  for (host::When when : {host::When::Instead, host::When::After})
+    for (uint32_t call = 1; call <= clean.calls; ++call)
+      judge(Plan{call, when}, "call " + std::to_string(call) +
+                                  (when == host::When::After ? " failed after its work" : " failed"));
+  // A file read cut short anywhere: the delivery goes on where it stopped.
+  for (uint32_t read = 1; read <= clean.fileReads; ++read)
+    judge(Plan{0, host::When::Instead, read}, "short read " + std::to_string(read));
   std::cout << "swept " << swept << " failed host calls (" << clean.calls
             << " calls per import, each failed instead of and after its work, and "
             << clean.fileReads << " file reads cut short); " << reported

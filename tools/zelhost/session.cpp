@@ -6,29 +6,13 @@
 
 #include "platform/host/class_registry.h"
 #include "platform/host/decoder_class.h"
+#include "platform/host/program_folder.h"
 #include "plugin/module/identifiers.h"
 #include "plugin/module/module_interfaces.h"
 #include "report.h"
 
-#if defined(_WIN32)
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace zel::tool {
 namespace {
-
-std::filesystem::path ProgramFolder() {
-  char name[4096] = {};
-#if defined(_WIN32)
-  GetModuleFileNameA(nullptr, name, sizeof name - 1);
-#else
-  if (readlink("/proc/self/exe", name, sizeof name - 1) < 0) return ".";
-#endif
-  return std::filesystem::path(name).parent_path();
-}
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -45,7 +29,7 @@ std::string ModulePath(const std::string* option) {
 #else
   const char* file = "zelimport.so";
 #endif
-  return (ProgramFolder() / file).string();
+  return (host::ProgramFolder() / file).string();
 }
 
 std::string CodecLibraryPath(const std::string& modulePath) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plugin/stream/sample_conversion.h"
+
 #if defined(_WIN32)
 #define ZEL_FSEEK _fseeki64
 #else
@@ -33,32 +35,13 @@ void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
 
 void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
-// The conversions run in fixed blocks that the compiler turns into vector
-// code, then finish one by one.
-void SwapPair(uint8_t* at) {
-  uint16_t v;
-  std::memcpy(&v, at, 2);
-  v = static_cast<uint16_t>(v << 8 | v >> 8);
-  std::memcpy(at, &v, 2);
-}
-
+// The module's own conversions, built here for AVX2 where the processor has
+// it, as the module does.
 #if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void SwapPairs(uint8_t* bytes, size_t pairs) {
-  constexpr size_t kBlock = 16;
-  size_t i = 0;
-  for (; i + kBlock <= pairs; i += kBlock)
-    for (size_t j = 0; j < kBlock; ++j) SwapPair(bytes + 2 * (i + j));
-  for (; i < pairs; ++i) SwapPair(bytes + 2 * i);
-}
-
-void FlipTopBits(uint8_t* to, const uint8_t* from, size_t count) {
-  constexpr size_t kBlock = 32;
-  size_t i = 0;
-  for (; i + kBlock <= count; i += kBlock)
-    for (size_t j = 0; j < kBlock; ++j) to[i + j] = from[i + j] ^ 0x80;
-  for (; i < count; ++i) to[i] = from[i] ^ 0x80;
+  SwapSampleBytesPortable(bytes, pairs);
 }
 
 }  // namespace
@@ -133,7 +116,7 @@ Result WavWriter::Convert(const uint8_t* bytes, size_t count) {
     uint8_t* out = stage_ + staged_;
     if (layout_.form == SampleForm::Signed8) {
       const size_t n = std::min(count, kStage - staged_);
-      FlipTopBits(out, bytes, n);
+      CopySignFlipped(out, bytes, n);
       staged_ += n;
       bytes += n;
       count -= n;

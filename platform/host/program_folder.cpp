@@ -1,0 +1,22 @@
+#include "platform/host/program_folder.h"
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace zel::host {
+
+std::filesystem::path ProgramFolder() {
+  char name[4096] = {};
+#if defined(_WIN32)
+  if (GetModuleFileNameA(nullptr, name, sizeof name - 1) == 0) return ".";
+#else
+  if (readlink("/proc/self/exe", name, sizeof name - 1) < 0) return ".";
+#endif
+  return std::filesystem::path(name).parent_path();
+}
+
+}  // namespace zel::host
