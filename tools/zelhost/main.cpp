@@ -5,6 +5,7 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "validate/command_validate.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ constexpr const char* kUsage =
     "                    import a ZEL file and write the sound as a WAV file\n"
     "  encode IN.wav -o OUT.zel --codec ima|ulaw|alaw|pcm16\n"
     "                    write a ZEL file from a 16-bit PCM WAV file\n"
+    "  validate [MODULE] check a ZEL import module, each check in a process of its own\n"
     "\n"
     "`zelhost COMMAND --help` describes a command's options.\n";
 
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
     if (args[0] == "info") return zel::tool::Info(rest);
     if (args[0] == "decode") return zel::tool::Decode(rest);
     if (args[0] == "encode") return zel::tool::Encode(rest);
+    if (args[0] == "validate") return zel::validate::Validate(rest);
+    if (args[0] == "__validate-check") return zel::validate::ValidateCheck(rest);
     std::cerr << "zelhost: unknown command " << args[0] << "\n" << kUsage;
     return 2;
   } catch (const zel::tool::UsageError& e) {

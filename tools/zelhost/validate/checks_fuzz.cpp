@@ -1,0 +1,79 @@
+// A seeded run of mutated files through whole imports of every kind; the
+// seed replays it. Each import must end and give back everything it took.
+#include <chrono>
+#include <random>
+
+#include "check.h"
+#include "imports.h"
+#include "platform/host/file_source.h"
+#include "sound_files.h"
+#include "validation_host.h"
+
+namespace zel::validate {
+namespace {
+
+using host::Delivery;
+
+std::vector<uint8_t> Mutated(const std::vector<uint8_t>& file, std::mt19937& random) {
+  std::vector<uint8_t> bytes = file;
+  const int edits = 1 + static_cast<int>(random() % 4);
+  for (int e = 0; e < edits && !bytes.empty(); ++e) {
+    const size_t at = random() % std::min<size_t>(bytes.size(), random() % 2 ? 64 : bytes.size());
+    switch (random() % 5) {
+      case 0: bytes[at] = static_cast<uint8_t>(random()); break;
+      case 1: bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8)); break;
+      case 2: bytes.resize(at); break;
+      case 3: {
+        // A 32-bit field set to an edge value.
+        static const uint32_t kEdges[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFFFFF8, 18, 256};
+        const uint32_t v = kEdges[random() % 8];
+        for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        break;
+      }
+      default: bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<uint8_t>(random())); break;
+    }
+  }
+  return bytes;
+}
+
+void MutatedFiles(CheckContext& c) {
+  ValidationHost v(c);
+  if (!v.Ready()) return;
+  const auto files = ValidatorFiles(c.Settings().seed);
+  std::mt19937 random(c.Settings().seed);
+  const auto stop = std::chrono::steady_clock::now() + std::chrono::duration<double>(c.Settings().fuzzSeconds);
+  uint32_t runs = 0;
+  while (std::chrono::steady_clock::now() < stop && !c.Failed()) {
+    const SoundFile& file = files[random() % files.size()];
+    const std::vector<uint8_t> bytes = Mutated(file.bytes, random);
+    const uint32_t size = 1 + random() % 5000;
+    {
+      host::InstanceRef instance = v.NewInstance();
+      if (!instance) return;
+      auto source = v.Host().MemoryFile(bytes);
+      switch (runs % 4) {
+        case 0: ThroughBlocks(v, *instance.Get(), source.Get(), Delivery::Decoded, size); break;
+        case 1: ThroughBlocks(v, *instance.Get(), source.Get(), Delivery::Plain, size); break;
+        case 2: ThroughStream(v, *instance.Get(), source.Get(), Delivery::Decoded, size, 0.01 * (random() % 50)); break;
+        default: ThroughStream(v, *instance.Get(), source.Get(), Delivery::WholeFile, size); break;
+      }
+    }
+    ++runs;
+    if (!v.Host().books.Balanced())
+      c.Fail("run " + std::to_string(runs) + " (seed " + std::to_string(c.Settings().seed) +
+             ") did not give everything back: " + v.Host().books.Report());
+  }
+  v.Finish("after the mutated files");
+  c.Note(std::to_string(runs) + " runs of mutated files, seed " + std::to_string(c.Settings().seed));
+}
+
+}  // namespace
+
+void AddFuzzChecks(std::vector<Check>& checks) {
+  checks.push_back({"fuzz.mutated-files",
+                    "seeded mutations of the validator's files through whole imports (--fuzz SECONDS, replayed "
+                    "by --seed): every import ends and gives everything back",
+                    MutatedFiles});
+}
+
+}  // namespace zel::validate

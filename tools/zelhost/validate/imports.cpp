@@ -1,0 +1,84 @@
+#include "imports.h"
+
+#include "guarded_receptor.h"
+#include "platform/host/stream_receptor.h"
+#include "plugin/module/identifiers.h"
+#include "plugin/module/module_interfaces.h"
+#include "validation_host.h"
+
+namespace zel::validate {
+namespace {
+
+// Enough for a delivery of single bytes of the largest file made here.
+constexpr size_t kPushLimit = 4'000'000;
+
+}  // namespace
+
+const char* ChoiceName(host::Delivery choice) {
+  switch (choice) {
+    case host::Delivery::Plain: return "plain";
+    case host::Delivery::Decoded: return "decoded";
+    case host::Delivery::WholeFile: return "whole file";
+    case host::Delivery::WholeFileDecoded: return "whole file decoded";
+  }
+  return "?";
+}
+
+Delivered PushBlocks(ValidationHost& v, SoundReader* reader, host::Delivery choice, uint32_t bufferSize) {
+  Delivered d;
+  auto receptor = host::Ref<GuardedReceptor>::Adopt(new GuardedReceptor(v.Host(), choice, bufferSize));
+  do {
+    d.result = reader->Push(receptor.Get(), IID_SoundReceptor);
+    ++d.pushes;
+  } while (d.result == ErrMoreData && d.pushes < kPushLimit);
+  d.bytes = receptor->Bytes();
+  d.counts = receptor->Blocks();
+  d.sizeHints = receptor->SizeHints();
+  d.described = receptor->Negotiated().described;
+  d.description = receptor->Negotiated().description;
+  d.guardDamage = receptor->GuardDamage();
+  d.misuse = receptor->Misuse();
+  if (receptor->Lent() && d.misuse.empty()) d.misuse = "the last buffer lent was never put back";
+  return d;
+}
+
+Delivered PushStream(ValidationHost& v, SoundReader* reader, host::Delivery choice, uint32_t readSize,
+                     std::optional<double> startTime, std::optional<int32_t> startFrame) {
+  Delivered d;
+  auto receptor = host::Ref<host::StreamReceptor>::Adopt(new host::StreamReceptor(v.Host(), choice, readSize));
+  if (startTime) receptor->StartAtTime(*startTime);
+  if (startFrame) receptor->StartAtFrame(*startFrame);
+  d.result = reader->Push(receptor.Get(), IID_SoundStreamReceptor);
+  d.pushes = 1;
+  d.bytes = receptor->Bytes();
+  d.counts = receptor->Reads();
+  d.described = receptor->Negotiated().described;
+  d.description = receptor->Negotiated().description;
+  d.lastRead = receptor->LastResult();
+  return d;
+}
+
+Delivered ThroughBlocks(ValidationHost& v, host::Instance& instance, Unknown* source,
+                        host::Delivery choice, uint32_t bufferSize) {
+  auto reader = instance.Interface<SoundReader>(IID_SoundReader);
+  if (!reader || reader->SetSource(source) != Ok) {
+    Delivered d;
+    d.result = ErrNoInterface;
+    return d;
+  }
+  return PushBlocks(v, reader.Get(), choice, bufferSize);
+}
+
+Delivered ThroughStream(ValidationHost& v, host::Instance& instance, Unknown* source,
+                        host::Delivery choice, uint32_t readSize, std::optional<double> startTime,
+                        std::optional<int32_t> startFrame) {
+  auto reader = instance.Interface<SoundReader>(IID_SoundReader);
+  if (!reader || reader->SetSource(source) != Ok) {
+    Delivered d;
+    d.result = ErrNoInterface;
+    return d;
+  }
+  return PushStream(v, reader.Get(), choice, readSize, startTime, startFrame);
+}
+
+}  // namespace zel::validate

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/instance.h"
+#include "platform/host/negotiation.h"
+#include "plugin/module/module_interfaces.h"
+#include "plugin/module/result_codes.h"
+#include "plugin/module/sound_description.h"
+
+namespace zel::validate {
+
+class ValidationHost;
+
+// What one import delivered to a receptor of the validator's host.
+struct Delivered {
+  Result result = Ok;           // of the last Push
+  size_t pushes = 0;
+  std::vector<uint8_t> bytes;   // everything the receptor was given
+  std::vector<uint32_t> counts;  // the count of every block or read
+  std::vector<uint32_t> sizeHints;
+  bool described = false;
+  SoundDescription description{};
+  std::string guardDamage;  // a write outside a lent buffer
+  std::string misuse;       // a buffer put back that was not lent, and the like
+  Result lastRead = Ok;     // the read that ended a stream receptor's reading
+};
+
+// A reader bound to an instance's source, and the two ways to import.
+// A block import pushes until the reader answers anything but ErrMoreData
+// (and at most a bound's worth of times, so a reader that never ends fails
+// instead of hanging the check).
+Delivered ThroughBlocks(ValidationHost& v, host::Instance& instance, Unknown* source,
+                        host::Delivery choice, uint32_t bufferSize);
+Delivered ThroughStream(ValidationHost& v, host::Instance& instance, Unknown* source,
+                        host::Delivery choice, uint32_t readSize,
+                        std::optional<double> startTime = std::nullopt,
+                        std::optional<int32_t> startFrame = std::nullopt);
+// Pushes on an attached reader into a fresh receptor, as above.
+Delivered PushBlocks(ValidationHost& v, SoundReader* reader, host::Delivery choice, uint32_t bufferSize);
+Delivered PushStream(ValidationHost& v, SoundReader* reader, host::Delivery choice, uint32_t readSize,
+                     std::optional<double> startTime = std::nullopt,
+                     std::optional<int32_t> startFrame = std::nullopt);
+
+const char* ChoiceName(host::Delivery choice);
+
+}  // namespace zel::validate
