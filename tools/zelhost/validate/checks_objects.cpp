@@ -245,11 +245,11 @@ void ReleasedAtEnd(CheckContext& c) {
     host::InstanceRef instance = v.NewInstance();
     if (!instance) return;
     const uint32_t before = instance->References();
-    {
+    for (const SoundFile& file : files) {
       auto reader = instance->Interface<SoundReader>(IID_SoundReader);
       auto writer = instance->Interface<SoundWriter>(IID_SoundWriter);
       if (!c.Expect(reader && writer, "no reader or writer")) return;
-      for (const SoundFile& file : files) {
+      {
         auto source = v.Host().MemoryFile(file.bytes);
         reader->SetSource(source.Get());
         auto blocks = host::Ref<GuardedReceptor>::Adopt(new GuardedReceptor(v.Host(), host::Delivery::Decoded, 4096));

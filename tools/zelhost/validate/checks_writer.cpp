@@ -127,6 +127,8 @@ void WriteToTarget(CheckContext& c) {
   c.Expect(r != Ok, "WriteToTarget without a source answered success");
   const auto files = ValidatorFiles(c.Settings().seed);
   for (const SoundFile& file : files) {
+    // A reader and writer of their own for each file.
+    if (!MakePair(c, v, &p)) return;
     auto source = v.Host().MemoryFile(file.bytes);
     p.reader->SetSource(source.Get());
     p.writer->SetSource(p.reader.Get());

@@ -1,0 +1,7 @@
+# The walk skips a pad byte after a chunk of odd size.
+set(edit_file plugin/import/header_parser.cpp)
+set(edit_replace [==[      default:
+        r = SkipFrom(stream, position, size);]==])
+set(edit_with [==[      default:
+        r = SkipFrom(stream, position + (size & 1), size);]==])
+set(expect header.layouts=failed)
