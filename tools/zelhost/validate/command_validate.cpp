@@ -258,7 +258,8 @@ int Validate(const std::vector<std::string>& args) {
     if (skip == skips.end()) toRun.push_back(check);
   }
   std::ostream& progress = o.json ? std::cerr : std::cout;
-  progress << "validate: " << s.modulePath << ", " << chosen.size() << " checks, seed " << s.seed
+  progress << "validate: " << s.modulePath << ", " << chosen.size() << (chosen.size() == 1 ? " check" : " checks")
+           << ", seed " << s.seed
            << (o.inProcess ? ", in process" : "") << "\n";
   std::vector<CheckResult> ran;
   if (o.inProcess) {
