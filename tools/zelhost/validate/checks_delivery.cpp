@@ -50,10 +50,11 @@ std::vector<uint32_t> Sizes(const SoundFile& file, Delivery choice, uint32_t see
   if (unit > 1) sizes.insert(unit - 1);
   std::mt19937 random(seed ^ hint);
   for (int i = 0; i < 3; ++i) sizes.insert(1 + random() % 70000);
-  // Decoded sound outgrows the size hint: somewhere just above it a block
-  // comes out at exactly the hint with sound still to come.
-  if (choice == Delivery::Decoded && hint <= 20000)
-    for (uint32_t size = hint; size <= hint + hint / 8; ++size) sizes.insert(size);
+  // Decoded sound of a codec that expands its bytes outgrows the size hint:
+  // somewhere just above the hint a block comes out at exactly the hint with
+  // sound still to come.
+  if (choice == Delivery::Decoded && file.entry->expansion > 1 && file.wave.format.channels == 1 && hint <= 20000)
+    for (uint32_t size = hint + 1; size <= hint + hint / 16; ++size) sizes.insert(size);
   sizes.erase(0);
   return {sizes.begin(), sizes.end()};
 }

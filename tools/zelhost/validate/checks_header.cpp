@@ -63,7 +63,8 @@ void Compare(CheckContext& c, const std::string& at, const SoundDescription& d, 
   c.Expect(d.DecoderClassId == NullId && d.DataFormatId == (wholeFile ? NativeFileFormat : NullId),
            at + ": the negotiated IDs are not the receptor's answers");
   uint8_t codecBytes[sizeof d.CodecFormatBytes] = {};
-  std::memcpy(codecBytes, e.codecBytes.data(), e.codecBytes.size() < 256 ? e.codecBytes.size() : 256);
+  if (!e.codecBytes.empty())
+    std::memcpy(codecBytes, e.codecBytes.data(), e.codecBytes.size() < 256 ? e.codecBytes.size() : 256);
   c.Expect(std::memcmp(codecBytes, d.CodecFormatBytes, sizeof codecBytes) == 0,
            at + ": CodecFormatBytes differ from the file's codec bytes");
   static const uint8_t kZero[20] = {};
