@@ -1,19 +1,22 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 namespace zel::tool {
 
-// One line on standard error that a long decode keeps up to date, for a
-// person watching a terminal; nothing at all when standard error is not a
-// terminal or the input is short, so scripts and logs see no such line.
+// One line on standard error that a long run keeps up to date, for a person
+// watching a terminal: percent, speed and time left. It shows once the run
+// has taken a second, so short runs, scripts and logs (standard error not a
+// terminal) and -q see no such line.
 class Progress {
  public:
-  // Files up to this size end before anyone would look.
-  static constexpr uint64_t kLongFile = 8u << 20;
+  static constexpr std::chrono::milliseconds kQuietFor{1000};
 
-  Progress(std::string label, uint64_t inputBytes);
+  explicit Progress(std::string label);
+  // The input's size no longer matters: time decides.
+  Progress(std::string label, uint64_t /*inputBytes*/) : Progress(std::move(label)) {}
   ~Progress() { End(); }
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
@@ -24,9 +27,13 @@ class Progress {
   void End();
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   std::string label_;
   bool on_;
-  int shown_ = -1;  // percent last shown
+  bool shown_ = false;
+  Clock::time_point start_;
+  Clock::time_point last_;
 };
 
 }  // namespace zel::tool
