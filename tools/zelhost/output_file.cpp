@@ -99,17 +99,19 @@ struct Destination {
 };
 
 Destination Follow(std::string path) {
-#if !defined(_WIN32)
   for (int hops = 0; hops < 40; ++hops) {
     if (const auto descriptor = DescriptorNamed(path)) return {path, descriptor};
+#if defined(_WIN32)
+    break;
+#else
     std::error_code error;
     if (!fs::is_symlink(fs::symlink_status(path, error))) break;
     fs::path next = fs::read_symlink(path, error);
     if (error) break;
     if (next.is_relative()) next = fs::path(path).parent_path() / next;
     path = next.string();
-  }
 #endif
+  }
   return {path, std::nullopt};
 }
 
