@@ -202,14 +202,22 @@ TEST_F(OutputPathsTest, APipeClosedEarlyEndsTheRunQuietly) {
   }
 }
 
-TEST_F(OutputPathsTest, BinaryOutputIsNotWrittenToATerminal) {
+// Binary output is not written to a terminal, nor a file read from one.
+TEST_F(OutputPathsTest, TerminalsAreRefused) {
   if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
-  ASSERT_EQ(Shell("script -qec \"$ZELHOST decode $SAMPLES/speech-ulaw.zel -o -\" /dev/null "
-                  "> said.txt"),
-            1);
-  const std::string said = File("said.txt");
-  EXPECT_NE(said.find("standard output: is a terminal"), std::string::npos) << said;
-  EXPECT_LT(said.size(), 300u) << "sound went to the terminal";
+  const std::pair<const char*, const char*> kRows[] = {
+      {"$ZELHOST decode $SAMPLES/speech-ulaw.zel -o -", "standard output: is a terminal"},
+      {"$ZELHOST decode $SAMPLES/speech-ulaw.zel -o /dev/tty", "/dev/tty: is a terminal"},
+      {"$ZELHOST decode - -o got.wav", "standard input: is a terminal"},
+  };
+  for (const auto& [command, words] : kRows) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(Shell(std::string("script -qec \"") + command + "\" /dev/null > said.txt"), 1);
+    const std::string said = File("said.txt");
+    EXPECT_NE(said.find(words), std::string::npos) << said;
+    EXPECT_LT(said.size(), 300u) << "sound went to the terminal";
+    EXPECT_FALSE(fs::exists(At("got.wav")));
+  }
 }
 
 }  // namespace

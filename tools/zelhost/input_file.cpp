@@ -14,9 +14,11 @@
 #include <io.h>
 #include <process.h>
 #define ZEL_GETPID _getpid
+#define ZEL_ISATTY _isatty
 #else
 #include <unistd.h>
 #define ZEL_GETPID getpid
+#define ZEL_ISATTY isatty
 #endif
 
 namespace zel::tool {
@@ -63,6 +65,10 @@ std::string Copy(std::FILE* from, const std::string& to) {
 
 std::unique_ptr<InputFile> InputFile::Open(const std::string& name, std::string* problem) {
   if (!IsStream(name)) return std::unique_ptr<InputFile>(new InputFile(name, name, false));
+  if (name == "-" && ZEL_ISATTY(0)) {
+    *problem = "is a terminal, and a ZEL file is not typed in (redirect or pipe it)";
+    return nullptr;
+  }
   const std::string copy = TemporaryName();
   KeepTemporary(copy);
   std::FILE* from = stdin;
