@@ -97,8 +97,10 @@ void CheckOutputs(const DecodeOptions& options) {
 }  // namespace
 
 std::string OutputInFolder(const std::string& folder, const std::string& input) {
-  const std::filesystem::path name = std::filesystem::path(input).filename();
-  return (std::filesystem::path(folder) / name).replace_extension(".wav").string();
+  // Joined as the user would type it, with the folder's own spelling.
+  const std::string name = std::filesystem::path(input).filename().replace_extension(".wav").string();
+  const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
+  return folder + (separated ? "" : "/") + name;
 }
 
 DecodeOptions ParseDecodeOptions(const std::vector<std::string>& args) {
