@@ -47,6 +47,7 @@ const char* const kDecodeHelp =
     "  --duration SECONDS ... or lasts this long\n"
     "  --trace            every host call the module makes, on standard error\n"
     "  --module PATH      the module to load (default: the one next to zelhost)\n"
+    "  --version          zelhost's version, and the module's with its path\n"
     "\n"
     "Without --plain or --whole-file the output holds the decoder's 16-bit samples.\n"
     "On a stream (a pipe, a device, a file appended to) the header's sizes are\n"

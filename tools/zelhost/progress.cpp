@@ -20,9 +20,16 @@ Progress::Progress(std::string label)
 
 void Progress::Update(uint64_t done, uint64_t expected) {
   if (!on_ || expected == 0) return;
+  done_ = done;
+  expected_ = expected;
   const auto now = Clock::now();
   if (now - start_ < kQuietFor || (shown_ && now - last_ < std::chrono::milliseconds(200))) return;
   last_ = now;
+  Show(done, expected);
+}
+
+void Progress::Show(uint64_t done, uint64_t expected) {
+  const auto now = Clock::now();
   shown_ = true;
   const double seconds = std::chrono::duration<double>(now - start_).count();
   const double speed = static_cast<double>(done) / seconds;
@@ -34,6 +41,7 @@ void Progress::Update(uint64_t done, uint64_t expected) {
 }
 
 void Progress::End() {
+  if (on_ && shown_ && done_ >= expected_) Show(done_, expected_);
   if (on_ && shown_) std::fputc('\n', stderr);
   on_ = false;
 }

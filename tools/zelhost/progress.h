@@ -23,15 +23,20 @@ class Progress {
 
   // The output so far, against what is expected in all.
   void Update(uint64_t done, uint64_t expected);
-  // Ends the line, so that what follows starts on a line of its own.
+  // Ends the line, at 100% when the run got there, so that what follows
+  // starts on a line of its own.
   void End();
 
  private:
   using Clock = std::chrono::steady_clock;
 
+  void Show(uint64_t done, uint64_t expected);
+
   std::string label_;
   bool on_;
   bool shown_ = false;
+  uint64_t done_ = 0;
+  uint64_t expected_ = 0;
   Clock::time_point start_;
   Clock::time_point last_;
 };
