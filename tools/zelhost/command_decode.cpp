@@ -226,6 +226,7 @@ int DecodeOne(Session& session, const DecodeOptions& options, bool announce) {
   });
 
   Result r = import.Run(input->Path(), trim);
+  if (r != Ok && trim->Enough()) r = Ok;  // the delivery was ended where the output ends
   bool outputFailed = output->Sink().Failure() != 0;
   if (r == Ok) outputFailed = (r = writer->Finish()) != Ok;
   progress.End();

@@ -16,8 +16,11 @@ Result TrimSink::Put(const uint8_t* bytes, size_t count) {
   const uint64_t from = std::max(begin, plan_.skip);
   uint64_t to = seen_;
   if (plan_.limit) to = std::min(to, plan_.skip + *plan_.limit);
-  if (from >= to) return next_->Put(bytes, 0);
-  return next_->Put(bytes + (from - begin), static_cast<size_t>(to - from));
+  const Result r = from >= to ? next_->Put(bytes, 0)
+                              : next_->Put(bytes + (from - begin), static_cast<size_t>(to - from));
+  if (r != 0 || !plan_.limit || seen_ < plan_.skip + *plan_.limit) return r;
+  enough_ = true;
+  return ErrEndOfData;
 }
 
 }  // namespace zel::tool
