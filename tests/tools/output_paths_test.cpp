@@ -134,15 +134,26 @@ TEST_F(OutputPathsTest, DevicesAreWrittenStraight) {
   EXPECT_TRUE(S_ISCHR(status.st_mode));
 }
 
-TEST_F(OutputPathsTest, AnExistingFileKeepsItsMode) {
+// Run as root, the owner and group are kept too.
+TEST_F(OutputPathsTest, AnExistingFileKeepsItsModeAndOwner) {
+  const bool root = geteuid() == 0;
   for (const fs::perms mode : {fs::perms(0640), fs::perms(0600), fs::perms(0755), fs::perms(0664)}) {
     SCOPED_TRACE(static_cast<int>(mode));
     std::ofstream(At("kept.wav")) << "old";
     fs::permissions(At("kept.wav"), mode);
+    struct stat before;
+    ASSERT_EQ(stat(At("kept.wav").c_str(), &before), 0);
+    if (root) {
+      ASSERT_EQ(chown(At("kept.wav").c_str(), 65534, 65534), 0);
+    }
     ASSERT_EQ(Shell("umask 022; \"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o kept.wav"), 0)
         << Errors();
     EXPECT_EQ(fs::status(At("kept.wav")).permissions(), mode);
     EXPECT_TRUE(File("kept.wav") == Reference());
+    struct stat after;
+    ASSERT_EQ(stat(At("kept.wav").c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, root ? 65534u : before.st_uid);
+    EXPECT_EQ(after.st_gid, root ? 65534u : before.st_gid);
   }
 }
 

@@ -128,6 +128,22 @@ bool SameFile(const std::string& a, const std::string& b) {
   return !b.empty() && fs::equivalent(a, b, error) && !error;
 }
 
+// The file that replaces an existing one keeps its mode and, where the
+// system lets us (as root), its owner and group.
+void KeepOwnerAndMode(const std::string& existing, const std::string& replacement,
+                      fs::perms mode) {
+  std::error_code error;
+#if !defined(_WIN32)
+  struct stat status;
+  if (stat(existing.c_str(), &status) == 0 && chown(replacement.c_str(), status.st_uid, status.st_gid) != 0) {
+    // Not ours to give away: the replacement stays the writer's.
+  }
+#else
+  (void)existing;
+#endif
+  fs::permissions(replacement, mode, error);
+}
+
 std::unique_ptr<OutputFile> Refuse(Result code, const std::string& words, Result* why,
                                    std::string* reason) {
   *why = code;
@@ -212,7 +228,7 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
     return Refuse(failure, "cannot create a file in " + FolderOf(to.path) + ": " + words, why,
                   reason);
   }
-  if (exists) fs::permissions(temporary, status.permissions(), error);
+  if (exists) KeepOwnerAndMode(to.path, temporary, status.permissions());
   return std::unique_ptr<OutputFile>(new OutputFile(path, to.path, temporary, std::move(sink),
                                                     FromFirstByte(sink->File()), false));
 }
