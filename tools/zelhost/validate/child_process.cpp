@@ -207,8 +207,10 @@ void BecomeCheckProcess() {}
 void PrepareForChildren() {
   // A sanitizer's report ends the child with a signal, not an exit code a
   // check could have chosen.
-  std::string options = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-  setenv("ASAN_OPTIONS", (options + (options.empty() ? "" : ":") + "abort_on_error=1").c_str(), 1);
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const std::string options = std::getenv(name) ? std::getenv(name) : "";
+    setenv(name, (options + (options.empty() ? "" : ":") + "abort_on_error=1").c_str(), 1);
+  }
 }
 
 std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>& args, std::string* error) {

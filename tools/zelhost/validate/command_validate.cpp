@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -311,6 +312,9 @@ int ValidateCheck(const std::vector<std::string>& args) {
   const CheckResult r = RunHere(*check, s);
   for (const std::string& line : r.lines) std::cout << kLinePrefix << line << "\n";
   std::cout << kVerdictPrefix << VerdictName(r.verdict) << std::endl;
+  // What a failed module left behind is in its verdict already; a leak
+  // checker's report of it at exit would only turn the verdict into a crash.
+  if (r.verdict == Verdict::Failed) std::_Exit(0);
   return 0;
 }
 
