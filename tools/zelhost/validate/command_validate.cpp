@@ -208,7 +208,6 @@ int Usage(const std::string& message) {
 
 int Validate(const std::vector<std::string>& args) {
   ValidateOptions o;
-  std::vector<Check> none;
   std::vector<const Check*> chosen;
   std::vector<Skip> skips;
   try {
@@ -253,7 +252,6 @@ int Validate(const std::vector<std::string>& args) {
   }
 
   std::vector<const Check*> toRun;
-  std::vector<CheckResult> skipped;
   for (const Check* check : chosen) {
     auto skip = std::find_if(skips.begin(), skips.end(), [&](const Skip& k) { return k.name == check->name; });
     if (skip == skips.end()) toRun.push_back(check);
