@@ -3,7 +3,7 @@
 #include "header_parser.h"
 #include "plugin/module/creation_routines.h"
 #include "plugin/module/host_calls.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel {
 namespace {

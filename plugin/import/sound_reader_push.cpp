@@ -1,4 +1,4 @@
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 #include "sound_reader.h"
 
 namespace zel {

@@ -1,7 +1,7 @@
 #include "class_registration.h"
 
 #include "plugin/module/creation_routines.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel {
 namespace {

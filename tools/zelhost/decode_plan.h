@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "decode_options.h"
-#include "plugin/module/sound_description.h"
+#include <zel/sound_description.h>
 #include "wav_writer.h"
 
 namespace zel::tool {
