@@ -15,5 +15,6 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ZEL sound import module, codec library, z
 set(CPACK_PACKAGE_FILE_NAME zel-import-${PROJECT_VERSION}-${ZEL_PACKAGE_FLAVOUR})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
-set(CPACK_STRIP_FILES OFF)
+# Debugging symbols stay in the build; the archives carry stripped files.
+set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -701,8 +701,15 @@ static int WriteWavHeader(Receptor* r) {
 
 static void* OpenLibrary(const char* path) {
 #if defined(_WIN32)
-  /* Its own folder first, so the module finds the codec library beside it. */
-  return (void*)LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
+  /* Its own folder first, so the module finds the codec library beside it;
+   * that search takes a path with backslashes only. */
+  char windowsPath[PATH_SIZE];
+  char* c;
+  strncpy(windowsPath, path, sizeof windowsPath - 1);
+  windowsPath[sizeof windowsPath - 1] = '\0';
+  for (c = windowsPath; *c != '\0'; ++c)
+    if (*c == '/') *c = '\\';
+  return (void*)LoadLibraryExA(windowsPath, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
 #else
   return dlopen(path, RTLD_NOW | RTLD_LOCAL);
 #endif
@@ -785,7 +792,10 @@ typedef struct Exports {
 } Exports;
 
 static ZelResult Fail(const char* what, const char* file, ZelResult result) {
-  fprintf(stderr, "c-host: %s: %s (result 0x%08lX)\n", file, what, (unsigned long)result);
+  if (result != ZelOk)
+    fprintf(stderr, "c-host: %s: %s (result 0x%08lX)\n", file, what, (unsigned long)result);
+  else
+    fprintf(stderr, "c-host: %s: %s\n", file, what);
   return result != ZelOk ? result : HostErrFailure;
 }
 
