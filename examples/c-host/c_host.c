@@ -8,7 +8,7 @@
  * registers the class, imports IN.zel decoded through a SoundReceptor, writes
  * a 16-bit PCM WAV file and shuts everything down, checking at the end that
  * the module gave back everything it obtained. Exit: 0 done, 1 failure,
- * 2 usage. */
+ * 2 usage, 3 a file cut short (the sound it held is written). */
 #if !defined(_WIN32) && !defined(_POSIX_C_SOURCE)
 #define _POSIX_C_SOURCE 200809L /* readlink */
 #endif
@@ -611,6 +611,7 @@ typedef struct Receptor {
   uint32_t rate;
   uint32_t channels;
   uint32_t dataBytes;
+  uint64_t promised; /* decoded bytes the data chunk's size promises */
   ZelResult failure;
   unsigned char buffer[BUFFER_SIZE];
 } Receptor;
@@ -645,6 +646,9 @@ static ZelResult ZEL_CALL ReceptorSetDescription(ZelSoundReceptor* self,
   Receptor* r = (Receptor*)self;
   r->rate = description->SampleRate;
   r->channels = description->Channels;
+  /* Every codec here turns a byte into a whole number of 16-bit samples. */
+  if (description->BitsPerSample != 0)
+    r->promised = (uint64_t)description->DataSize * 16 / description->BitsPerSample;
   return ZelOk;
 }
 static ZelResult ZEL_CALL ReceptorGetBuffer(ZelSoundReceptor* self, uint32_t sizeHint,
@@ -862,7 +866,7 @@ int main(int argc, char** argv) {
   ZelInstanceHeader* instance;
   Receptor* receptor;
   ZelResult r;
-  int i;
+  int i, cutShort = 0;
 
   if (argc != 3) {
     fprintf(stderr, "usage: c-host IN.zel OUT.wav\n");
@@ -925,10 +929,18 @@ int main(int argc, char** argv) {
   }
   if (r != ZelOk && receptor->out != NULL) remove(partPath);
 
+  /* A delivery ends with success at the file's real end; only the count
+   * tells a file cut short from a complete one. */
+  if (r == ZelOk && receptor->dataBytes < receptor->promised) {
+    fprintf(stderr, "c-host: %s: warning: the file is cut short: %lu of %lu bytes of sound\n",
+            argv[1], (unsigned long)receptor->dataBytes, (unsigned long)receptor->promised);
+    cutShort = 1;
+  }
+
   if (ShutDown(instance, term, &exports) != ZelOk && r == ZelOk) r = HostErrFailure;
   free(instance);
   free(receptor);
   CloseLibrary(codec);
   CloseLibrary(module);
-  return r == ZelOk ? 0 : 1;
+  return r != ZelOk ? 1 : cutShort ? 3 : 0;
 }

@@ -20,7 +20,7 @@ typedef struct ZelSoundDescription {
   uint32_t StartPosition;
   uint32_t Reserved[5]; /* zero */
   uint32_t EndPosition;
-  int32_t EndFrame;     /* zero: the module never sets it */
+  int32_t EndFrame;     /* the number of frames, as FrameCount */
   int32_t FrameCount;   /* capped at 0x7FFFFFFF */
   uint32_t SampleRate;
   uint32_t AvgBytesPerSec;
