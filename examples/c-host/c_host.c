@@ -34,6 +34,7 @@
 /* Codes of this host; the module passes them on unchanged. */
 #define HostErrFailure ((ZelResult)0x80004005u)
 #define HostErrNotFound ((ZelResult)0x80070490u)
+#define HostErrFileNotFound ((ZelResult)0x80070002u)
 #define HostErrInvalidHandle ((ZelResult)0x80070006u)
 #define HostErrWriteFault ((ZelResult)0x8007001Du)
 
@@ -326,7 +327,7 @@ static ZelResult ZEL_CALL StreamControl(ZelHostStream* self, uint32_t a, uint32_
 static ZelResult ZEL_CALL FileOpen(ZelHostStream* self, uint32_t mode, uint32_t access) {
   StreamObject* s = (StreamObject*)self;
   (void)mode, (void)access; /* this host opens files for reading only */
-  if (s->file == NULL && (s->file = fopen(s->path, "rb")) == NULL) return HostErrNotFound;
+  if (s->file == NULL && (s->file = fopen(s->path, "rb")) == NULL) return HostErrFileNotFound;
   s->position = 0;
   return ZelOk;
 }
@@ -795,9 +796,26 @@ typedef struct Exports {
   ZelDllCanUnloadNowFn canUnloadNow;
 } Exports;
 
+/* The name of a code this host or the module produces, else "". */
+static const char* ResultName(ZelResult r) {
+  static const struct {
+    ZelResult code;
+    const char* name;
+  } names[] = {{ZelErrNotSupported, "ErrNotSupported"}, {ZelErrOutOfMemory, "ErrOutOfMemory"},
+               {ZelErrNoInterface, "ErrNoInterface"},   {ZelErrNoClass, "ErrNoClass"},
+               {ZelErrNotReady, "ErrNotReady"},         {ZelErrCodecLibrary, "ErrCodecLibrary"},
+               {ZelErrEndOfData, "ErrEndOfData"},       {ZelErrBadFormat, "ErrBadFormat"},
+               {HostErrFileNotFound, "ErrFileNotFound"}, {HostErrWriteFault, "ErrWriteFault"}};
+  size_t i;
+  for (i = 0; i < sizeof names / sizeof names[0]; ++i)
+    if (names[i].code == r) return names[i].name;
+  return "";
+}
+
 static ZelResult Fail(const char* what, const char* file, ZelResult result) {
   if (result != ZelOk)
-    fprintf(stderr, "c-host: %s: %s (result 0x%08lX)\n", file, what, (unsigned long)result);
+    fprintf(stderr, "c-host: %s: %s: %s (0x%08lX)\n", file, what, ResultName(result),
+            (unsigned long)result);
   else
     fprintf(stderr, "c-host: %s: %s\n", file, what);
   return result != ZelOk ? result : HostErrFailure;
@@ -880,8 +898,9 @@ int main(int argc, char** argv) {
 
   ModulePath(modulePath, sizeof modulePath);
   CodecPath(modulePath, codecPath, sizeof codecPath);
-  if ((module = OpenLibrary(modulePath)) == NULL) return Fail("cannot load", modulePath, 0), 1;
+  /* The codec library first: the module then finds it loaded. */
   if ((codec = OpenLibrary(codecPath)) == NULL) return Fail("cannot load", codecPath, 0), 1;
+  if ((module = OpenLibrary(modulePath)) == NULL) return Fail("cannot load", modulePath, 0), 1;
   moduleHandle = module;
   if (!FindFunction(module, "DllGetClassForm", 0, &exports.getClassForm) ||
       !FindFunction(module, "DllGetInterface", 0, &getInterface) ||
