@@ -32,8 +32,8 @@ struct ZelUnknown {
   const ZelUnknownVtbl* lpVtbl;
 };
 
-/* A slot the module never calls. A host fills it with any function; the
- * module's own objects answer ZelErrNotSupported there. */
+/* A slot the module never calls. A C host fills it with any function; a C++
+ * object built on the C++ view answers ZelErrNotSupported there. */
 typedef ZelResult(ZEL_CALL* ZelReservedOperation)(void* self);
 
 ZEL_EXTERN_C_END
