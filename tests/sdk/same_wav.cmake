@@ -4,7 +4,7 @@
 #   -DOUT=native path prefix of the outputs -DRUN_OUT=the same as the programs see it
 #   [-DEMULATOR=...]
 #   [-DCUT=N -DSOURCE=native path]  IN is written first: SOURCE's first N bytes, a
-#                                   file cut short; c-host must say so and exit 3
+#                                   file cut short; both must say so and exit 3
 separate_arguments(emulator NATIVE_COMMAND "${EMULATOR}")
 set(mine "${OUT}.c-host.wav")
 set(theirs "${OUT}.zelhost.wav")
@@ -27,7 +27,7 @@ execute_process(COMMAND ${emulator} "${C_HOST}" "${IN}" "${RUN_OUT}.c-host.wav"
                 RESULT_VARIABLE c_host_exit ERROR_VARIABLE c_host_error)
 execute_process(COMMAND ${emulator} "${ZELHOST}" decode "${IN}" -o "${RUN_OUT}.zelhost.wav"
                 RESULT_VARIABLE zelhost_exit ERROR_VARIABLE zelhost_error)
-if(NOT c_host_exit EQUAL c_host_expected OR NOT zelhost_exit EQUAL 0)
+if(NOT c_host_exit EQUAL c_host_expected OR NOT zelhost_exit EQUAL c_host_expected)
   finish()
   message(FATAL_ERROR "c-host exit ${c_host_exit}: ${c_host_error}\n"
                       "zelhost exit ${zelhost_exit}: ${zelhost_error}")
