@@ -10,8 +10,8 @@
 #include "imports.h"
 #include "platform/host/file_source.h"
 #include "platform/host/host_results.h"
-#include "plugin/module/identifiers.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/identifiers.h>
+#include <zel/module_interfaces.h>
 #include "sound_files.h"
 #include "validation_host.h"
 

@@ -6,7 +6,7 @@
 #include "check.h"
 #include "export_table.h"
 #include "platform/host/host_results.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 #include "validation_host.h"
 
 namespace zel::validate {

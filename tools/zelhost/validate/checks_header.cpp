@@ -8,7 +8,7 @@
 #include "platform/codec/catalogue.h"
 #include "platform/host/file_source.h"
 #include "platform/host/host_results.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 #include "riff_writer.h"
 #include "sound_files.h"
 #include "validation_host.h"

@@ -8,8 +8,8 @@
 #include "platform/host/file_source.h"
 #include "platform/host/host_results.h"
 #include "platform/host/stream_receptor.h"
-#include "plugin/module/identifiers.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/identifiers.h>
+#include <zel/module_interfaces.h>
 #include "sound_files.h"
 #include "validation_host.h"
 

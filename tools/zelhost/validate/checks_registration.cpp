@@ -2,8 +2,8 @@
 #include "check.h"
 #include "platform/host/class_registry.h"
 #include "platform/host/host_results.h"
-#include "plugin/module/identifiers.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/identifiers.h>
+#include <zel/module_interfaces.h>
 #include "validation_host.h"
 
 namespace zel::validate {

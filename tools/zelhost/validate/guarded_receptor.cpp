@@ -1,7 +1,7 @@
 #include "guarded_receptor.h"
 
 #include "platform/host/host.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel::validate {
 namespace {

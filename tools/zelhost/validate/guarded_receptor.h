@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/host/negotiating_receptor.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/module_interfaces.h>
 
 namespace zel::validate {
 

@@ -2,8 +2,8 @@
 
 #include "guarded_receptor.h"
 #include "platform/host/stream_receptor.h"
-#include "plugin/module/identifiers.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/identifiers.h>
+#include <zel/module_interfaces.h>
 #include "validation_host.h"
 
 namespace zel::validate {

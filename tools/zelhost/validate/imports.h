@@ -7,9 +7,9 @@
 
 #include "platform/host/instance.h"
 #include "platform/host/negotiation.h"
-#include "plugin/module/module_interfaces.h"
-#include "plugin/module/result_codes.h"
-#include "plugin/module/sound_description.h"
+#include <zel/module_interfaces.h>
+#include <zel/result_codes.h>
+#include <zel/sound_description.h>
 
 namespace zel::validate {
 

@@ -3,8 +3,8 @@
 #include "check.h"
 #include "platform/host/decoder_class.h"
 #include "platform/host/host_results.h"
-#include "plugin/module/identifiers.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/identifiers.h>
+#include <zel/module_interfaces.h>
 
 namespace zel::validate {
 
