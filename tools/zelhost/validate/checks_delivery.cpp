@@ -53,8 +53,8 @@ std::vector<uint32_t> Sizes(const SoundFile& file, Delivery choice, uint32_t see
   // Decoded sound of a codec that expands its bytes outgrows the size hint:
   // somewhere just above the hint a block comes out at exactly the hint with
   // sound still to come.
-  if (choice == Delivery::Decoded && file.entry->expansion > 1 && file.wave.format.channels == 1 && hint <= 20000)
-    for (uint32_t size = hint + 1; size <= hint + hint / 16; ++size) sizes.insert(size);
+  if (choice == Delivery::Decoded && file.entry->expansion > 1 && hint <= 20000)
+    for (uint32_t size = hint + 1; size <= hint + hint / 8; ++size) sizes.insert(size);
   sizes.erase(0);
   return {sizes.begin(), sizes.end()};
 }

@@ -72,7 +72,7 @@ std::vector<SoundFile> ValidatorFiles(uint32_t seed) {
   for (const codec::CatalogueEntry& entry : codec::Catalogue()) {
     const uint32_t rate = entry.channels == 1 ? 8000 : 11025;
     // An odd frame count leaves the speech codec a half-filled last byte.
-    const size_t frames = 6001 + (seed % 7);
+    const size_t frames = 2001 + (seed % 7);
     const codec::PcmSound sound{rate, entry.channels, Sound(frames, entry.channels, seed)};
     made.emplace_back(std::string(entry.name) + (entry.channels == 1 ? "-mono" : "-stereo") + ".zel",
                       Serialized(codec::EncodeZel(sound, entry)));
@@ -80,7 +80,7 @@ std::vector<SoundFile> ValidatorFiles(uint32_t seed) {
   // 16-bit data of odd length after a 16-byte "fmt " and a chunk before "data".
   {
     FormatFields f;
-    const codec::PcmSound sound{8000, 1, Sound(3000, 1, seed + 1)};
+    const codec::PcmSound sound{8000, 1, Sound(1500, 1, seed + 1)};
     Bytes data = codec::EncodeZel(sound, *codec::FindByName("pcm16", 1)).data;
     data.push_back(0x5A);
     made.emplace_back("pcm16-odd-list.zel",
