@@ -47,18 +47,26 @@ void MutatedFiles(CheckContext& c) {
     const SoundFile& file = files[random() % files.size()];
     const std::vector<uint8_t> bytes = Mutated(file.bytes, random);
     const uint32_t size = 1 + random() % 5000;
+    // A file of these sizes is delivered in fewer pushes by far; a delivery
+    // that goes on past them never ends.
+    const size_t pushLimit = 4 * bytes.size() + 100;
+    Delivered d;
     {
       host::InstanceRef instance = v.NewInstance();
       if (!instance) return;
       auto source = v.Host().MemoryFile(bytes);
       switch (runs % 4) {
-        case 0: ThroughBlocks(v, *instance.Get(), source.Get(), Delivery::Decoded, size); break;
-        case 1: ThroughBlocks(v, *instance.Get(), source.Get(), Delivery::Plain, size); break;
-        case 2: ThroughStream(v, *instance.Get(), source.Get(), Delivery::Decoded, size, 0.01 * (random() % 50)); break;
-        default: ThroughStream(v, *instance.Get(), source.Get(), Delivery::WholeFile, size); break;
+        case 0: d = ThroughBlocks(v, *instance.Get(), source.Get(), Delivery::Decoded, size, pushLimit); break;
+        case 1: d = ThroughBlocks(v, *instance.Get(), source.Get(), Delivery::Plain, size, pushLimit); break;
+        case 2: d = ThroughStream(v, *instance.Get(), source.Get(), Delivery::Decoded, size, 0.01 * (random() % 50)); break;
+        default: d = ThroughStream(v, *instance.Get(), source.Get(), Delivery::WholeFile, size); break;
       }
     }
     ++runs;
+    if (d.result == ErrMoreData)
+      c.Fail("run " + std::to_string(runs) + " (seed " + std::to_string(c.Settings().seed) + "): the delivery of a " +
+             std::to_string(bytes.size()) + "-byte file in buffers of " + std::to_string(size) +
+             " bytes did not end after " + std::to_string(d.pushes) + " pushes");
     if (!v.Host().books.Balanced())
       c.Fail("run " + std::to_string(runs) + " (seed " + std::to_string(c.Settings().seed) +
              ") did not give everything back: " + v.Host().books.Report());
@@ -72,7 +80,8 @@ void MutatedFiles(CheckContext& c) {
 void AddFuzzChecks(std::vector<Check>& checks) {
   checks.push_back({"fuzz.mutated-files",
                     "seeded mutations of the validator's files through whole imports (--fuzz SECONDS, replayed "
-                    "by --seed): every import ends and gives everything back",
+                    "by --seed): every import ends, block deliveries within four pushes a byte, and gives "
+                    "everything back",
                     MutatedFiles});
 }
 

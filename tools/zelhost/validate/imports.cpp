@@ -7,13 +7,6 @@
 #include "validation_host.h"
 
 namespace zel::validate {
-namespace {
-
-// Enough for a delivery of single bytes of the largest file made here.
-constexpr size_t kPushLimit = 4'000'000;
-
-}  // namespace
-
 const char* ChoiceName(host::Delivery choice) {
   switch (choice) {
     case host::Delivery::Plain: return "plain";
@@ -24,13 +17,14 @@ const char* ChoiceName(host::Delivery choice) {
   return "?";
 }
 
-Delivered PushBlocks(ValidationHost& v, SoundReader* reader, host::Delivery choice, uint32_t bufferSize) {
+Delivered PushBlocks(ValidationHost& v, SoundReader* reader, host::Delivery choice, uint32_t bufferSize,
+                     size_t pushLimit) {
   Delivered d;
   auto receptor = host::Ref<GuardedReceptor>::Adopt(new GuardedReceptor(v.Host(), choice, bufferSize));
   do {
     d.result = reader->Push(receptor.Get(), IID_SoundReceptor);
     ++d.pushes;
-  } while (d.result == ErrMoreData && d.pushes < kPushLimit);
+  } while (d.result == ErrMoreData && d.pushes < pushLimit);
   d.bytes = receptor->Bytes();
   d.counts = receptor->Blocks();
   d.sizeHints = receptor->SizeHints();
@@ -59,14 +53,14 @@ Delivered PushStream(ValidationHost& v, SoundReader* reader, host::Delivery choi
 }
 
 Delivered ThroughBlocks(ValidationHost& v, host::Instance& instance, Unknown* source,
-                        host::Delivery choice, uint32_t bufferSize) {
+                        host::Delivery choice, uint32_t bufferSize, size_t pushLimit) {
   auto reader = instance.Interface<SoundReader>(IID_SoundReader);
   if (!reader || reader->SetSource(source) != Ok) {
     Delivered d;
     d.result = ErrNoInterface;
     return d;
   }
-  return PushBlocks(v, reader.Get(), choice, bufferSize);
+  return PushBlocks(v, reader.Get(), choice, bufferSize, pushLimit);
 }
 
 Delivered ThroughStream(ValidationHost& v, host::Instance& instance, Unknown* source,

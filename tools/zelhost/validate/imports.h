@@ -29,18 +29,23 @@ struct Delivered {
   Result lastRead = Ok;     // the read that ended a stream receptor's reading
 };
 
+// Enough pushes for a delivery of single bytes of the largest file made here.
+constexpr size_t kPushLimit = 4'000'000;
+
 // A reader bound to an instance's source, and the two ways to import.
 // A block import pushes until the reader answers anything but ErrMoreData
 // (and at most a bound's worth of times, so a reader that never ends fails
 // instead of hanging the check).
 Delivered ThroughBlocks(ValidationHost& v, host::Instance& instance, Unknown* source,
-                        host::Delivery choice, uint32_t bufferSize);
+                        host::Delivery choice, uint32_t bufferSize, size_t pushLimit = kPushLimit);
 Delivered ThroughStream(ValidationHost& v, host::Instance& instance, Unknown* source,
                         host::Delivery choice, uint32_t readSize,
                         std::optional<double> startTime = std::nullopt,
                         std::optional<int32_t> startFrame = std::nullopt);
-// Pushes on an attached reader into a fresh receptor, as above.
-Delivered PushBlocks(ValidationHost& v, SoundReader* reader, host::Delivery choice, uint32_t bufferSize);
+// Pushes on an attached reader into a fresh receptor, as above; at most
+// pushLimit times, after which the result is still ErrMoreData.
+Delivered PushBlocks(ValidationHost& v, SoundReader* reader, host::Delivery choice, uint32_t bufferSize,
+                     size_t pushLimit = kPushLimit);
 Delivered PushStream(ValidationHost& v, SoundReader* reader, host::Delivery choice, uint32_t readSize,
                      std::optional<double> startTime = std::nullopt,
                      std::optional<int32_t> startFrame = std::nullopt);
