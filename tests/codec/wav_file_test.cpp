@@ -98,8 +98,9 @@ TEST(ZelFile, RefusesWhatItCannotEncode) {
   WriteWaveFile(dir / "in.wav", ZelFormat(*FindByName("pcm16", 2), 8000), EncodeZel(stereo, *FindByName("pcm16", 2)).data);
   EXPECT_THROW(EncodeZelFile(dir / "in.wav", dir / "out.zel", "ima"), WaveError);
   EXPECT_THROW(EncodeZelFile(dir / "in.wav", dir / "out.zel", "gsm"), WaveError);
-  WriteWaveFile(dir / "in8.wav", ZelFormat(*FindByName("pcm8", 1), 8000), std::vector<uint8_t>(10, 0x80));
-  EXPECT_THROW(EncodeZelFile(dir / "in8.wav", dir / "out.zel", "ulaw"), WaveError);
+  // Companded input is not PCM: nothing here converts it.
+  WriteWaveFile(dir / "alaw.wav", ZelFormat(*FindByName("alaw", 1), 8000), std::vector<uint8_t>(10, 0xD5));
+  EXPECT_THROW(EncodeZelFile(dir / "alaw.wav", dir / "out.zel", "ulaw"), WaveError);
   EXPECT_THROW(EncodeZelFile(dir / "missing.wav", dir / "out.zel", "ulaw"), WaveError);
 }
 
