@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -5,7 +6,10 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "info_fields.h"
+#include "platform/codec/catalogue.h"
 #include "platform/codec/riff_head.h"
+#include "platform/codec/wav_reader.h"
 #include "platform/host/file_source.h"
 #include "platform/host/ref.h"
 #include "plugin/module/codec_records.h"
@@ -19,11 +23,18 @@ namespace zel::tool {
 namespace {
 
 constexpr const char* kInfoHelp =
-    "usage: zelhost info FILE [--json] [--trace] [--module PATH]\n"
-    "Runs the module's header step on FILE and prints what it found, one\n"
-    "key: value line each, or one JSON object with --json. The file is opened\n"
-    "by the reader itself (its OpenSource), as an import opens it.\n"
-    "  --trace   every host call the module makes, on standard error\n";
+    "usage: zelhost info FILE... [--json] [--trace] [--module PATH]\n"
+    "Runs the module's header step on each FILE and prints what it found: a\n"
+    "block of key: value lines per file (the file, the codec by name, the\n"
+    "format tag in hex, the description's fields, and whether the data chunk\n"
+    "runs past the end of the file: truncated, held_data_size,\n"
+    "held_duration_seconds), blocks apart by an empty line. With --json one\n"
+    "object for one FILE, an array of objects, in order, for several (a file\n"
+    "that fails is {\"file\": ..., \"error\": ...} there). Each file is opened by\n"
+    "the reader itself (its OpenSource), as an import opens it.\n"
+    "  --trace   every host call the module makes, on standard error\n"
+    "Exit codes: 0 done, 1 a file could not be read (the others are still\n"
+    "shown), 2 usage, 3 a file's data chunk runs past its end (with a warning).\n";
 
 // The header step as Push runs it, through the reader's own OpenSource: the
 // instance's SoundStream on the file's HostStream, opened, and the header
@@ -52,6 +63,85 @@ uint16_t FormatTagOf(const std::string& path) {
   return format ? format->formatTag : 0;
 }
 
+uint64_t FileBytes(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<uint64_t>(size);
+}
+
+// What is not a file to read in place, said before the module opens it: a
+// pipe with no writer would hold the open up for ever.
+std::string NotAFile(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (std::filesystem::is_directory(status)) return "is a folder";
+  if (std::filesystem::is_fifo(status)) return "is a named pipe, not a file";
+  if (std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status))
+    return "is a device, not a file";
+  if (std::filesystem::is_socket(status)) return "is a socket, not a file";
+  return "";
+}
+
+std::string ChannelsOfBits(const codec::WaveFormat& f) {
+  const std::string channels = f.channels == 1 ? "mono" : f.channels == 2 ? "stereo"
+                                                        : std::to_string(f.channels) + " channels";
+  return channels + ", " + std::to_string(f.bitsPerSample) + " bits";
+}
+
+// Why the module refused a file, in words, from a walk of its own over the
+// file's chunks; empty when that walk finds nothing to say.
+std::string WhyRefused(const std::string& path) {
+  try {
+    codec::WavReader reader(path);
+    const codec::WaveFormat& f = reader.Format();
+    if (codec::FindByFormat(f.formatTag, f.channels, f.bitsPerSample) == nullptr)
+      return "unsupported coding: format tag " + codec::FormatTagText(f.formatTag) + ", " +
+             ChannelsOfBits(f) + ": no codec of the codec library decodes it";
+  } catch (const codec::WaveError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+void Complain(const std::string& path, const std::string& words) {
+  std::cerr << "zelhost: " << path << ": " << words << "\n";
+}
+
+enum class Verdict { Done, Truncated, Failed };
+
+struct FileReport {
+  Verdict verdict = Verdict::Failed;
+  std::vector<Field> fields;
+  std::string error;
+};
+
+FileReport InfoOf(Session& session, const std::string& path) {
+  FileReport report;
+  if (std::string words = NotAFile(path); !words.empty()) {
+    report.error = words;
+    return report;
+  }
+  if (Result r = ParseThroughReader(session, path); r != Ok) {
+    const std::string words = WhyRefused(path);
+    report.error = (words.empty() ? "" : words + ": ") + ResultText(r);
+    return report;
+  }
+  const InstanceRecord& instance = *session.Instance().Record();
+  const SoundDescription& d = instance.Description;
+  const HeldData held = HeldDataOf(d, FileBytes(path));
+  report.fields = InfoFields(path, instance, FormatTagOf(path), held);
+  report.verdict = held.truncated ? Verdict::Truncated : Verdict::Done;
+  if (held.truncated) {
+    char seconds[64];
+    std::snprintf(seconds, sizeof seconds, "%.3f s), the file holds %llu (%.3f s)",
+                  SecondsOf(d, uint32_t{d.DataSize}), static_cast<unsigned long long>(held.bytes),
+                  SecondsOf(d, held.bytes));
+    Complain(path, "warning: cut short: its data chunk announces " +
+                       std::to_string(uint32_t{d.DataSize}) + " bytes (" + seconds);
+  }
+  return report;
+}
+
 }  // namespace
 
 int Info(const std::vector<std::string>& args) {
@@ -60,34 +150,54 @@ int Info(const std::vector<std::string>& args) {
     std::cout << kInfoHelp;
     return 0;
   }
-  if (line.Positional().size() != 1) throw UsageError{"info needs one FILE"};
-  const std::string& path = line.Positional()[0];
+  const std::vector<std::string>& paths = line.Positional();
+  if (paths.empty()) throw UsageError{"info needs a FILE"};
+  const bool json = line.Has("--json");
+  const bool several = paths.size() > 1;
   const auto modulePath = line.Value("--module");
+  Verdict worst = Verdict::Done;
   try {
     Session session(ModulePath(modulePath ? &*modulePath : nullptr));
-    Result r;
-    {
-      Trace trace(session.Host().journal, line.Has("--trace"));
-      trace.Start();
-      r = ParseThroughReader(session, path);
+    Trace trace(session.Host().journal, line.Has("--trace"));
+    std::string out = json && several ? "[\n" : "";
+    bool first = true;
+    trace.Start();
+    for (const std::string& path : paths) {
+      const FileReport report = InfoOf(session, path);
+      trace.Drain();
+      worst = std::max(worst, report.verdict);
+      if (report.verdict == Verdict::Failed) Complain(path, report.error);
+      if (report.verdict == Verdict::Failed && !(json && several)) continue;
+      if (!first) out += json ? ",\n" : "\n";
+      first = false;
+      if (!json) {
+        out += KeyValueLines(report.fields);
+        continue;
+      }
+      std::string object = report.verdict == Verdict::Failed
+                               ? JsonObject({{"file", path, false}, {"error", report.error, false}})
+                               : JsonObject(report.fields);
+      object.pop_back();  // its newline
+      out += object;
     }
-    if (r != Ok) {
-      std::cerr << "zelhost: " << path << ": " << ResultText(r) << "\n";
-      return 1;
-    }
-    const auto fields = DescriptionFields(*session.Instance().Record(), FormatTagOf(path));
-    std::cout << (line.Has("--json") ? JsonObject(fields) : KeyValueLines(fields));
+    if (json) out += several ? "\n]\n" : (first ? "" : "\n");
+    trace.Stop();
+    std::cout << out;
     const std::string problems = session.Finish();
     if (!problems.empty()) {
-      std::cerr << "zelhost: " << path << ": internal error: the host did not get everything back:\n"
-                << problems;
+      std::cerr << "zelhost: internal error: the host did not get everything back:\n" << problems;
       return 1;
     }
   } catch (const SessionError& e) {
     std::cerr << "zelhost: " << e.message << "\n";
     return 1;
   }
-  return 0;
+  switch (worst) {
+    case Verdict::Done: return 0;
+    case Verdict::Truncated: return 3;
+    case Verdict::Failed: break;
+  }
+  return 1;
 }
 
 }  // namespace zel::tool
