@@ -7,12 +7,18 @@
 
 #include "platform/codec/catalogue.h"
 
+#include <sys/stat.h>
+
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
 #define ZEL_FSEEK _fseeki64
+#define ZEL_FTELL _ftelli64
+#define ZEL_FILENO _fileno
 #else
 #define ZEL_FSEEK fseeko
+#define ZEL_FTELL ftello
+#define ZEL_FILENO fileno
 #endif
 
 namespace zel::codec {
@@ -71,6 +77,13 @@ WavReader::WavReader(const std::string& path) {
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
     file_ = stdin;
+    // Standard input may be a file: then its size is known as a file's.
+    struct stat status;
+    if (fstat(ZEL_FILENO(stdin), &status) == 0 && S_ISREG(status.st_mode)) {
+      const auto at = ZEL_FTELL(stdin);
+      sizeKnown_ = at >= 0 && at <= status.st_size;
+      fileBytes_ = sizeKnown_ ? static_cast<uint64_t>(status.st_size - at) : 0;
+    }
   } else {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
@@ -126,7 +139,7 @@ void WavReader::Skip(uint64_t count) {
       position_ = fileBytes_;
       HeaderEnds();
     }
-    if (ZEL_FSEEK(file_, static_cast<int64_t>(position_ + count), SEEK_SET) == 0) {
+    if (ZEL_FSEEK(file_, static_cast<int64_t>(count), SEEK_CUR) == 0) {
       position_ += count;
       return;
     }

@@ -28,7 +28,8 @@ class WavReader {
   // The size the data chunk's header gives.
   uint64_t DeclaredBytes() const { return declared_; }
   // What the file holds of the data chunk: known up front for a regular
-  // file, else the declared size (a pipe cannot tell before it ends).
+  // file (standard input among them), else the declared size (a pipe cannot
+  // tell before it ends).
   uint64_t HeldBytes() const { return held_; }
   bool SizeKnown() const { return sizeKnown_; }
 

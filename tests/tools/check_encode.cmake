@@ -3,6 +3,7 @@
 #   -DPROGRAM=... -DARGS=a;b -DOUT=native path of the output [-DEMULATOR=...]
 #   [-DMAKE=program;arg;...]        run first, to write the test's input
 #   [-DPIPE_IN=file]                the file reaches zelhost through a pipe
+#   [-DSTDIN=file]                  the file is zelhost's standard input
 #   [-DTO=stdout-file|stdout-pipe]  the ARGS say -o -: standard output goes
 #                                   to OUT as a file, or through a pipe
 #   [-DEXIT=n]                      the exit code (default 0)
@@ -10,8 +11,6 @@
 #   [-DTAG=n] [-DCHANNELS=n] [-DDATA=n]
 #                                   the format tag, channel count and data
 #                                   chunk size the output has
-#   [-DHELD=n]                      the data bytes that follow the header,
-#                                   where they differ from its claim
 #   [-DSOX=native input;option;...] the data chunk is what sox -D makes of the
 #                                   input as 16-bit samples with the options;
 #                                   without sox the test is skipped
@@ -75,10 +74,12 @@ function(data_chunk file out_offset out_size)
   fail("${file} has no data chunk")
 endfunction()
 
-function(run args output to pipe_in expected_exit warning)
+function(run args output to pipe_in stdin expected_exit warning)
   set(feed "")
   if(NOT pipe_in STREQUAL "")
     set(feed COMMAND cat "${pipe_in}")
+  elseif(NOT stdin STREQUAL "")
+    set(feed INPUT_FILE "${stdin}")
   endif()
   if(to STREQUAL "stdout-pipe")
     execute_process(${feed} COMMAND ${emulator} ${PROGRAM} ${args} COMMAND cat
@@ -138,7 +139,7 @@ if(DEFINED MAKE AND NOT MAKE STREQUAL "")
   endif()
 endif()
 
-run("${ARGS}" "${OUT}" "${TO}" "${PIPE_IN}" ${EXIT} "${WARNING}")
+run("${ARGS}" "${OUT}" "${TO}" "${PIPE_IN}" "${STDIN}" ${EXIT} "${WARNING}")
 foreach(check TAG:20:2 CHANNELS:22:2)
   string(REPLACE ":" ";" check "${check}")
   list(GET check 0 name)
@@ -153,22 +154,14 @@ foreach(check TAG:20:2 CHANNELS:22:2)
 endforeach()
 data_chunk("${OUT}" out_at out_size)
 file(SIZE "${OUT}" total)
-if(DEFINED HELD AND NOT HELD STREQUAL "")
-  # A header that could not be rewritten: it claims more than came.
-  math(EXPR held_total "${out_at} + ${HELD}")
-  if(NOT total EQUAL held_total)
-    fail("${OUT} has ${total} bytes, expected ${held_total}")
-  endif()
-else()
-  math(EXPR padded "${out_at} + ${out_size} + ${out_size} % 2")
-  if(NOT total EQUAL padded)
-    fail("${OUT} has ${total} bytes, its header says ${padded}")
-  endif()
-  read_le("${OUT}" 4 4 riff)
-  math(EXPR riff_wanted "${total} - 8")
-  if(NOT riff EQUAL riff_wanted)
-    fail("${OUT}: the RIFF size is ${riff}, expected ${riff_wanted}")
-  endif()
+math(EXPR padded "${out_at} + ${out_size} + ${out_size} % 2")
+if(NOT total EQUAL padded)
+  fail("${OUT} has ${total} bytes, its header says ${padded}")
+endif()
+read_le("${OUT}" 4 4 riff)
+math(EXPR riff_wanted "${total} - 8")
+if(NOT riff EQUAL riff_wanted)
+  fail("${OUT}: the RIFF size is ${riff}, expected ${riff_wanted}")
 endif()
 if(DEFINED DATA AND NOT DATA STREQUAL "" AND NOT out_size EQUAL DATA)
   fail("${OUT}'s data chunk has ${out_size} bytes, expected ${DATA}")
@@ -202,7 +195,7 @@ if(DEFINED SAME_FILE_AS AND NOT SAME_FILE_AS STREQUAL "")
 endif()
 
 if(DEFINED AGAIN AND NOT AGAIN STREQUAL "")
-  run("${AGAIN}" "${AGAIN_OUT}" "" "" 0 "")
+  run("${AGAIN}" "${AGAIN_OUT}" "" "" "" 0 "")
   file(SHA256 "${OUT}" first)
   file(SHA256 "${AGAIN_OUT}" second)
   if(NOT first STREQUAL second)

@@ -6,13 +6,13 @@
 add_executable(wav_fixture wav_fixture.cpp)
 
 # encode_test(NAME ARGS arg... [MAKE arg...] [PIPE_IN file] [TO stdout-file|stdout-pipe]
-#             [EXIT n] [WARNING line...] [TAG n] [CHANNELS n] [DATA n] [HELD n]
+#             [EXIT n] [WARNING line...] [TAG n] [CHANNELS n] [DATA n] [STDIN file]
 #             [SOX input option...] [SAME_FILE_AS file] [AGAIN arg...])
 # "@OUT@" in ARGS and "@AGAIN@" in AGAIN are the test's own output files,
-# "@IN@" in ARGS, MAKE, PIPE_IN and SOX the test's own input, which MAKE (a
+# "@IN@" in ARGS, MAKE, PIPE_IN, STDIN and SOX the test's own input, which MAKE (a
 # program and its arguments) writes. See check_encode.cmake.
 function(encode_test name)
-  cmake_parse_arguments(ARG "" "TO;EXIT;TAG;CHANNELS;DATA;HELD;SAME_FILE_AS;PIPE_IN"
+  cmake_parse_arguments(ARG "" "TO;EXIT;TAG;CHANNELS;DATA;SAME_FILE_AS;PIPE_IN;STDIN"
                         "ARGS;MAKE;WARNING;SOX;AGAIN" ${ARGN})
   set(file zelhost.encode.${name}.zel)
   set(again zelhost.encode.${name}.again.zel)
@@ -22,14 +22,15 @@ function(encode_test name)
   list(TRANSFORM ARG_MAKE REPLACE "@IN@" "${out}/${input}")
   list(TRANSFORM ARG_SOX REPLACE "@IN@" "${bin}/${input}")
   string(REPLACE "@IN@" "${bin}/${input}" pipe_in "${ARG_PIPE_IN}")
+  string(REPLACE "@IN@" "${bin}/${input}" stdin "${ARG_STDIN}")
   list(TRANSFORM ARG_AGAIN REPLACE "@AGAIN@" "${out}/${again}")
   list(TRANSFORM ARG_AGAIN REPLACE "@IN@" "${out}/${input}")
   add_test(NAME zelhost.encode.${name}
            COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:zelhost>" "-DARGS=${ARG_ARGS}"
                    "-DOUT=${bin}/${file}" "-DTO=${ARG_TO}" "-DEXIT=${ARG_EXIT}"
                    "-DWARNING=${ARG_WARNING}" "-DTAG=${ARG_TAG}" "-DCHANNELS=${ARG_CHANNELS}"
-                   "-DDATA=${ARG_DATA}" "-DHELD=${ARG_HELD}" "-DSOX=${ARG_SOX}" "-DSAME_FILE_AS=${ARG_SAME_FILE_AS}"
-                   "-DPIPE_IN=${pipe_in}" "-DAGAIN=${ARG_AGAIN}" "-DAGAIN_OUT=${bin}/${again}"
+                   "-DDATA=${ARG_DATA}" "-DSOX=${ARG_SOX}" "-DSAME_FILE_AS=${ARG_SAME_FILE_AS}"
+                   "-DPIPE_IN=${pipe_in}" "-DSTDIN=${stdin}" "-DAGAIN=${ARG_AGAIN}" "-DAGAIN_OUT=${bin}/${again}"
                    "-DMAKE=${ARG_MAKE}" "-DREMOVE=${bin}/${input}"
                    "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/check_encode.cmake)
@@ -92,13 +93,15 @@ encode_test(ulaw.stdout-file ARGS encode ${samples}/speech.wav -o - --codec ulaw
 encode_test(stdin-pipe ARGS encode - -o @OUT@ PIPE_IN ${CMAKE_SOURCE_DIR}/samples/speech.wav
   SAME_FILE_AS ${CMAKE_SOURCE_DIR}/samples/speech-ima.zel)
 # A streamed input's data chunk claims 2 GB: a file output gets the sizes
-# that came, a pipe's header keeps the claim, and says so.
+# that came, written again at the end; a pipe's header, which goes first,
+# gets them too (the sound waits in a temporary file until it has come).
 encode_test(streamed-input ARGS encode - -o @OUT@ --codec pcm16 PIPE_IN @IN@
   MAKE ${wav} s16 1 3000 @IN@ streamed DATA 6000)
-encode_test(streamed-input.stdout-pipe ARGS encode - -o - --codec pcm16 PIPE_IN @IN@
-  TO stdout-pipe MAKE ${wav} s16 1 3000 @IN@ streamed DATA 2147479550 HELD 6000
-  WARNING "standard output: warning: its header announces 2147479550 bytes of data"
-          "the input ended after 3000 frames, 6000 bytes")
+encode_test(streamed-input.stdout-pipe ARGS encode - -o - --codec ulaw PIPE_IN @IN@
+  TO stdout-pipe MAKE ${wav} s16 1 3001 @IN@ streamed DATA 3001)
+# Standard input that is a file is read as the file.
+encode_test(stdin-file ARGS encode - -o - --codec pcm16 STDIN @IN@ TO stdout-pipe
+  MAKE ${wav} s24 1 3000 @IN@ DATA 6000 AGAIN encode @IN@ -o @AGAIN@ --codec pcm16)
 
 # A WAV cut inside its data: what it holds is encoded, with a warning, exit 3.
 # 20000 of the 55136 bytes of 16-bit speech.

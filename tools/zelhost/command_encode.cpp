@@ -12,6 +12,7 @@
 #include "platform/codec/wav_reader.h"
 #include "platform/codec/zel_file.h"
 #include "report.h"
+#include "spool_file.h"
 
 #if defined(_WIN32)
 #define ZEL_FSEEK _fseeki64
@@ -119,34 +120,53 @@ int RunEncode(const EncodeOptions& options) {
     return Failed(outputName, "cannot write" + (cause.empty() ? "" : ": " + cause), r);
   };
 
-  // The sizes go first, as the input's header gives them; a pipe's output
-  // is then right as it streams.
-  const auto header = codec::WaveHeader(plan.format, plan.dataBytes);
-  if (Result r = sink.Put(header.data(), header.size())) return writeFailed(r);
+  // The header goes first, so a pipe gets the sizes before the sound: the
+  // input's, when its size is known; else the sound is spooled to a
+  // temporary file until all of it has come. A file is rewritten instead.
+  std::unique_ptr<SpoolFile> spool;
+  if (!reader->SizeKnown() && !output->Seekable()) {
+    spool = SpoolFile::Create(&reason);
+    if (!spool) return Failed(outputName, "cannot hold the sound until its size is known: " + reason);
+  } else {
+    const auto header = codec::WaveHeader(plan.format, plan.dataBytes);
+    if (Result r = sink.Put(header.data(), header.size())) return writeFailed(r);
+  }
+  bool spooled = true;
   uint64_t frames = 0;
   try {
     frames = codec::EncodeData(*reader, plan, [&](const uint8_t* bytes, size_t count) {
+      if (spool) return spooled = spool->Put(bytes, count);
       return sink.Put(bytes, count) == 0;
     });
   } catch (const codec::WaveError& e) {
     output->Abandon();
     return Failed(inputName, e.what());
   }
+  if (!spooled) {
+    output->Abandon();
+    return Failed(outputName, "cannot hold the sound until its size is known: the temporary file "
+                              "refused it");
+  }
   if (sink.Failure() != 0) return writeFailed(sink.Failure());
   const uint64_t dataBytes = codec::EncodedBytes(*plan.entry, frames * plan.entry->channels);
+  if (spool) {
+    const auto header = codec::WaveHeader(plan.format, dataBytes);
+    if (Result r = sink.Put(header.data(), header.size())) return writeFailed(r);
+    reason.clear();
+    if (Result r = spool->CopyTo(sink, &reason)) return writeFailed(r);
+  }
   if (dataBytes & 1) {
     const uint8_t pad = 0;
     if (Result r = sink.Put(&pad, 1)) return writeFailed(r);
   }
-  // Only an input whose size could not be known ends before its header said.
-  if (dataBytes != plan.dataBytes) {
+  // A known input ends early only when it shrinks while it is read.
+  if (!spool && dataBytes != plan.dataBytes) {
     if (output->Seekable()) {
       if (Result r = RewriteHeader(sink, plan.format, dataBytes)) return writeFailed(r);
     } else {
       Warn(outputName, "its header announces " + std::to_string(plan.dataBytes) +
-                           " bytes of data, as the input's did; the input ended after " +
-                           std::to_string(frames) + " frames, " + std::to_string(dataBytes) +
-                           " bytes of data");
+                           " bytes of data; the input ended after " + std::to_string(frames) +
+                           " frames, " + std::to_string(dataBytes) + " bytes of data");
     }
   }
   if (Result r = output->Commit(&reason)) return Failed(outputName, "cannot write: " + reason, r);
