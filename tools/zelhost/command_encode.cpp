@@ -98,15 +98,15 @@ Result RewriteHeader(host::FileSink& sink, const codec::WaveFormat& format, uint
 }
 
 int RunEncode(const EncodeOptions& options) {
+  const std::string inputName = options.input == "-" ? "standard input" : options.input;
   std::unique_ptr<codec::WavReader> reader;
   codec::EncodePlan plan;
   try {
     reader = std::make_unique<codec::WavReader>(options.input);
     plan = codec::PlanEncoding(reader->Format(), reader->HeldBytes(), options.codec, options.mono);
   } catch (const codec::WaveError& e) {
-    return Failed(options.input, e.what());
+    return Failed(inputName, e.what());
   }
-  const std::string inputName = options.input == "-" ? "standard input" : options.input;
 
   Result why = 0;
   std::string reason;
