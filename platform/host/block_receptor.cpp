@@ -15,6 +15,10 @@ BlockReceptor::BlockReceptor(Host& host, Delivery choice, uint32_t bufferSize)
       memory_(std::make_shared<MemorySink>()),
       sink_(memory_) {}
 
+BlockReceptor::~BlockReceptor() {
+  if (lent_) TheHost().books.Error("SoundReceptor released while its buffer is lent");
+}
+
 void BlockReceptor::SetSink(std::shared_ptr<Sink> sink) {
   sink_ = sink ? std::move(sink) : memory_;
   // A log that is not kept whole is worth nothing.
@@ -29,9 +33,11 @@ const std::vector<uint8_t>& BlockReceptor::Bytes() const {
   return Logging() ? memory_->Bytes() : kNothing;
 }
 
+// A buffer is out with the module from a GetBuffer that answers success to
+// the PutBuffer that brings it back, whatever that PutBuffer answers.
 Result ZEL_CALL BlockReceptor::GetBuffer(uint32_t sizeHint, void** buffer, uint32_t* capacity) {
   return Guarded([&]() -> Result {
-    return TheHost().Enter(getBuffer_, sizeHint).Run([&]() -> Result {
+    const Result r = TheHost().Enter(getBuffer_, sizeHint).Run([&]() -> Result {
       if (buffer == nullptr || capacity == nullptr) return ErrInvalidArgument;
       if (lent_) TheHost().books.Error("SoundReceptor.GetBuffer while its buffer is lent");
       if (Logging()) hints_.push_back(sizeHint);
@@ -40,12 +46,14 @@ Result ZEL_CALL BlockReceptor::GetBuffer(uint32_t sizeHint, void** buffer, uint3
       *capacity = static_cast<uint32_t>(buffer_.size());
       return 0;
     });
+    if (r != 0) lent_ = false;
+    return r;
   });
 }
 
 Result ZEL_CALL BlockReceptor::PutBuffer(void* buffer, uint32_t count) {
   return Guarded([&]() -> Result {
-    return TheHost().Enter(putBuffer_, count).Run([&]() -> Result {
+    const Result r = TheHost().Enter(putBuffer_, count).Run([&]() -> Result {
       if (!lent_ || buffer != buffer_.data() || count > buffer_.size()) {
         TheHost().books.Error("SoundReceptor.PutBuffer of a buffer it did not lend");
         return ErrInvalidArgument;
@@ -57,6 +65,8 @@ Result ZEL_CALL BlockReceptor::PutBuffer(void* buffer, uint32_t count) {
       ++blockCount_;
       return 0;
     });
+    if (lent_ && buffer == buffer_.data()) lent_ = false;
+    return r;
   });
 }
 

@@ -20,6 +20,9 @@ namespace zel::host {
 class BlockReceptor final : public NegotiatingReceptor<SoundReceptor> {
  public:
   BlockReceptor(Host& host, Delivery choice, uint32_t bufferSize);
+  // A buffer still lent when the receptor goes is booked as an error: the
+  // module never gave it back.
+  ~BlockReceptor() override;
 
   Result ZEL_CALL GetBuffer(uint32_t sizeHint, void** buffer, uint32_t* capacity) override;
   Result ZEL_CALL PutBuffer(void* buffer, uint32_t count) override;
@@ -38,6 +41,8 @@ class BlockReceptor final : public NegotiatingReceptor<SoundReceptor> {
   // Bytes and blocks handed to the sink, whichever it is.
   uint64_t ByteCount() const { return byteCount_; }
   uint64_t BlockCount() const { return blockCount_; }
+  // Whether the buffer is out with the module.
+  bool Lent() const { return lent_; }
   // Forgets what was collected, to receive another delivery.
   void Clear();
 

@@ -1,19 +1,12 @@
 #include "sound_reader.h"
 
-#include "header_parser.h"
 #include "plugin/module/creation_routines.h"
 #include "plugin/module/host_calls.h"
-#include "plugin/module/identifiers.h"
+#include "plugin/module/zel_format.h"
 
 namespace zel {
-namespace {
 
-constexpr Guid kReceptorKinds[] = {IID_SoundReceptor, IID_SoundStreamReceptor};
-constexpr uint32_t kReceptorKindCount = sizeof kReceptorKinds / sizeof kReceptorKinds[0];
-
-}  // namespace
-
-// Source first: it is what the stream reads from.
+// The source, then the stream: the order a host sees from every reader.
 SoundReaderObject::~SoundReaderObject() {
   source_.Reset();
   stream_.Reset();
@@ -69,32 +62,6 @@ Result ZEL_CALL SoundReaderObject::UnsupportedGetFlagged(uint32_t, uint8_t* flag
 }
 
 Result ZEL_CALL SoundReaderObject::UnsupportedSet(uint32_t) { return ErrNotSupported; }
-
-Result ZEL_CALL SoundReaderObject::ParseHeader(HostStream* stream,
-                                               SoundDescription* description) {
-  return zel::ParseHeader(Owner(), stream, description);
-}
-
-// The file through the host's file service, under the format's registered
-// name, attached to the instance's own sound stream.
-Result ZEL_CALL SoundReaderObject::OpenSource(Unknown* source, SoundStream** stream,
-                                              HostStream** hostStream) {
-  CountedRef<FileService> files;
-  CountedRef<FormatService> formats;
-  Result r = CreateHostService(Owner(), IID_FileService, &files);
-  if (r != Ok) return r;
-  if ((r = CreateHostService(Owner(), IID_FormatService, &formats)) != Ok) return r;
-
-  FileFormatSpec formatSpec{};
-  formatSpec.One = 1;
-  formatSpec.AllOnes = 0xFFFFFFFF;
-  formatSpec.MaxPositive = 0x7FFFFFFF;
-  if ((r = formats->LookupFormat("kTavCfFormat_ZEL", &formatSpec)) != Ok) return r;
-  if ((r = files->OpenReadStream(source, &formatSpec, hostStream)) != Ok) return r;
-  if ((r = QueryInterface(IID_SoundStream, reinterpret_cast<void**>(stream))) != Ok) return r;
-  (*stream)->SetHostStream(*hostStream);
-  return Ok;
-}
 
 Result CreateSoundReader(InstanceRecord* instance, void** object) {
   return SoundReaderObject::Create(instance, object);

@@ -37,6 +37,7 @@ class SoundReaderObject final : public InterfaceObject<SoundReaderObject, SoundR
   Result HeaderStep(DescribedReceptor* receptor);
   Result Negotiate(DescribedReceptor* receptor);
   Result DeliverBlock(SoundReceptor* receptor);
+  Result HandOver(SoundStreamReceptor* receptor);
   void EndDelivery();
 
   CountedRef<Unknown> source_;

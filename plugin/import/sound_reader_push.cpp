@@ -1,24 +1,46 @@
+#include "header_parser.h"
+#include "plugin/module/host_calls.h"
 #include "plugin/module/identifiers.h"
+#include "plugin/module/zel_format.h"
 #include "sound_reader.h"
 
 namespace zel {
 
 Result ZEL_CALL SoundReaderObject::Push(Unknown* receptor, const Guid& kind) {
   // Every receptor kind learns the sound and chooses its delivery.
-  auto* described = reinterpret_cast<DescribedReceptor*>(receptor);
   if (!headerDone_) {
-    const Result r = HeaderStep(described);
+    const Result r = HeaderStep(static_cast<DescribedReceptor*>(receptor));
     if (r != Ok) return r;
   }
-  if (kind == IID_SoundReceptor) return DeliverBlock(reinterpret_cast<SoundReceptor*>(receptor));
-  if (kind == IID_SoundStreamReceptor) {
-    // Handed over anywhere but its start, the stream would lose the sound
-    // before that point without a word.
-    const Result r = stream_->Seek(0);
-    if (r != Ok) return r;
-    return reinterpret_cast<SoundStreamReceptor*>(receptor)->SetStream(stream_.Get());
-  }
+  if (kind == IID_SoundReceptor) return DeliverBlock(static_cast<SoundReceptor*>(receptor));
+  if (kind == IID_SoundStreamReceptor) return HandOver(static_cast<SoundStreamReceptor*>(receptor));
   return ErrNotSupported;
+}
+
+Result ZEL_CALL SoundReaderObject::ParseHeader(HostStream* stream,
+                                               SoundDescription* description) {
+  return zel::ParseHeader(Owner(), stream, description);
+}
+
+// The file through the host's file service, under the format's registered
+// name, attached to the instance's own sound stream.
+Result ZEL_CALL SoundReaderObject::OpenSource(Unknown* source, SoundStream** stream,
+                                              HostStream** hostStream) {
+  CountedRef<FileService> files;
+  CountedRef<FormatService> formats;
+  Result r = CreateHostService(Owner(), IID_FileService, &files);
+  if (r != Ok) return r;
+  if ((r = CreateHostService(Owner(), IID_FormatService, &formats)) != Ok) return r;
+
+  FileFormatSpec formatSpec{};
+  formatSpec.One = 1;
+  formatSpec.AllOnes = 0xFFFFFFFF;
+  formatSpec.MaxPositive = 0x7FFFFFFF;
+  if ((r = formats->LookupFormat(kZelFormatName, &formatSpec)) != Ok) return r;
+  if ((r = files->OpenReadStream(source, &formatSpec, hostStream)) != Ok) return r;
+  if ((r = QueryInterface(IID_SoundStream, reinterpret_cast<void**>(stream))) != Ok) return r;
+  (*stream)->SetHostStream(*hostStream);
+  return Ok;
 }
 
 // Opens the source, parses its header, negotiates and describes the sound,
@@ -38,9 +60,12 @@ Result SoundReaderObject::HeaderStep(DescribedReceptor* receptor) {
   owner->SavedDataSize = owner->Description.DataSize;
   if ((r = Negotiate(receptor)) != Ok) return r;
   if ((r = receptor->SetDescription(&owner->Description)) != Ok) return r;
-  headerDone_ = true;
   file.Reset();  // the sound stream holds its own
-  return stream_->PrepareDecoder(this);
+  // Without its decoder the stream cannot deliver what was agreed: the next
+  // Push starts over.
+  if ((r = stream_->PrepareDecoder(this)) != Ok) return r;
+  headerDone_ = true;
+  return Ok;
 }
 
 // The receptor answers by overwriting the first entry of each list: the
@@ -69,17 +94,26 @@ Result SoundReaderObject::Negotiate(DescribedReceptor* receptor) {
 }
 
 // One block per Push; the last one ends the delivery and the next Push
-// starts over from the header.
+// starts over from the header. So does a failure: a retry gets the whole
+// sound again, never a block twice or sound decoded from a decoder that has
+// moved past what was delivered.
 Result SoundReaderObject::DeliverBlock(SoundReceptor* receptor) {
   uint32_t sizeHint = 0;
   Result r = stream_->GetSize(&sizeHint);
-  if (r != Ok) return r;
-  r = ReadBlock(stream_.Get(), receptor, sizeHint, &deliveryPosition_);
-  if (r == ErrEndOfData) {
-    EndDelivery();
-    return Ok;
-  }
-  return r == Ok ? ErrMoreData : r;
+  if (r == Ok) r = ReadBlock(stream_.Get(), receptor, sizeHint, &deliveryPosition_);
+  if (r == Ok) return ErrMoreData;
+  EndDelivery();
+  return r == ErrEndOfData ? Ok : r;
+}
+
+// The stream goes over from its start; handed over anywhere else, it would
+// lose the sound before that point without a word. A receptor that fails
+// with it gets a fresh stream and decoder at the next Push.
+Result SoundReaderObject::HandOver(SoundStreamReceptor* receptor) {
+  Result r = stream_->Seek(0);
+  if (r == Ok) r = receptor->SetStream(stream_.Get());
+  if (r != Ok) EndDelivery();
+  return r;
 }
 
 void SoundReaderObject::EndDelivery() {
@@ -107,9 +141,13 @@ Result ZEL_CALL SoundReaderObject::ReadBlock(SoundStream* stream, SoundReceptor*
     r = stream->Read(buffer, capacity, &count);
     if (count > capacity) count = capacity;
   }
-  if (r == Ok || r == ErrEndOfData) {
-    const Result told = stream->Tell(position);
-    if (told != Ok) r = told;
+  if (r == Ok) {
+    r = stream->Tell(position);
+  } else if (r == ErrEndOfData) {
+    // The end of the data completes the delivery; where the stream stands
+    // after it matters to no later block.
+    uint32_t after = 0;
+    if (stream->Tell(&after) == Ok) *position = after;
   }
   // The buffer goes back in every case, with what it holds.
   const Result put = receptor->PutBuffer(buffer, count);

@@ -2,21 +2,20 @@
 
 #include "plugin/module/creation_routines.h"
 #include "plugin/module/identifiers.h"
+#include "plugin/module/zel_format.h"
 
 namespace zel {
 namespace {
 
-// The format name is also what the reader looks the format up by.
 constexpr const char* kFormatTexts[][2] = {
     {"Name", "ZEL"},
-    {"Format", "kTavCfFormat_ZEL"},
+    {"Format", kZelFormatName},
     {"FileCreator", "????"},
     {"FileTypes", "ZEL "},
     {"MacScrapTypes", "ZEL "},
     {"FileExts", "*.zel"},
 };
 
-constexpr Guid kUnderstoodReceptors[] = {IID_SoundReceptor, IID_SoundStreamReceptor};
 constexpr Guid kProvidedReceptors[] = {IID_SoundReceptor};
 
 }  // namespace
@@ -31,8 +30,7 @@ Result ZEL_CALL ClassRegistrationObject::Register(ClassRegistry* registry, uint3
   }
 
   if ((r = registry->CreateEntry(context, ZelImporter, IID_SoundReader, &entry)) != Ok) return r;
-  r = entry->Put(kTypeBytes, kUnderstoodReceptors, sizeof kUnderstoodReceptors,
-                 "UnderstoodReceptors");
+  r = entry->Put(kTypeBytes, kReceptorKinds, sizeof kReceptorKinds, "UnderstoodReceptors");
   if (r != Ok) return r;
 
   if ((r = registry->CreateEntry(context, ZelImporter, IID_SoundWriter, &entry)) != Ok) return r;

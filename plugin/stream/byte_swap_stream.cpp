@@ -13,17 +13,29 @@ Result ByteSwapStream::ReadSamples(void* samples, uint32_t n, uint32_t* bytesRea
   Result r = stream_->Read(bytes, 2 * n, &got);
   // A stream that claims more than was asked is held to the request.
   if (got > 2 * n) got = 2 * n;
-  // A read that stops inside a sample gets the sample's other byte, so the
-  // stream stays on sample boundaries and the next read swaps true pairs.
+  // A read that stops inside a sample gets the sample's other byte; where
+  // that does not come, the stream goes back to the sample's start. Either
+  // way the next read swaps true pairs, and only whole samples are counted.
   if (r == Ok && got % 2 != 0) {
     uint32_t more = 0;
     r = stream_->Read(bytes + got, 1, &more);
-    if (more == 1) ++got;
+    if (more != 0 && (r == Ok || r == ErrEndOfData)) ++got;
+  }
+  if (got % 2 != 0) {
+    --got;
+    const Result back = StepBack();
+    if (back != Ok && (r == Ok || r == ErrEndOfData)) r = back;
   }
   if (bytesRead != nullptr) *bytesRead = got;
   if (r != Ok && r != ErrEndOfData) return r;
   SwapSampleBytes(bytes, got / 2);
   return r;
+}
+
+Result ByteSwapStream::StepBack() {
+  uint32_t position = 0;
+  const Result r = stream_->Tell(&position);
+  return r != Ok ? r : stream_->Seek(position - 1);
 }
 
 Result ByteSwapStream::WriteSamples(const void* samples, uint32_t n, uint32_t* bytesWritten) {

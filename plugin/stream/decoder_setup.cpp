@@ -13,14 +13,7 @@ Result ZEL_CALL SoundStreamObject::PrepareDecoder(void*) {
 
   CountedRef<HandleStreamService> streams;
   const Result r = SetUpDecoder(&streams);
-  if (r != Ok) {
-    // Undone in the reverse order of the set-up.
-    decoder_.Reset();
-    decoderBegun_ = false;
-    decodeReader_.Reset();
-    decodeWriter_.Reset();
-    GiveBackDecodeHandle();
-  }
+  if (r != Ok) ReleaseDecoder(false);
   return r;
 }
 
@@ -49,6 +42,8 @@ Result SoundStreamObject::SetUpDecoder(CountedRef<HandleStreamService>* streams)
   return r;
 }
 
+// One order for every way the decoder goes, a set-up cut short included:
+// the decoder, then the writer before the reader, as the destructor does.
 void SoundStreamObject::ReleaseDecoder(bool endDecoder) {
   if (decoder_ && decoderBegun_ && endDecoder) decoder_->End(input_.Get(), decodeWriter_.Get());
   decoder_.Reset();

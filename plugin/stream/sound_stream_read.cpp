@@ -51,6 +51,9 @@ Result SoundStreamObject::ReadPlain(uint8_t* buffer, uint32_t end, uint32_t* cou
   if (WholeFile() || Owner()->Description.BitsPerSample == 8) {
     r = input_->Read(buffer, *count, total);
   } else {
+    // A buffer that cannot hold one sample while one remains would end the
+    // delivery with the rest of the sound unread.
+    if (*count == 1 && end - position >= 2) return ErrNotSupported;
     // An odd count leaves its last byte unread: samples are whole.
     r = ByteSwapStream(input_.Get()).ReadSamples(buffer, *count / 2, total);
   }
@@ -79,6 +82,9 @@ Result SoundStreamObject::ReadDecoded(uint8_t* buffer, uint32_t end, uint32_t co
     Result r = Tell(&position);
     if (r != Ok) return r;
     if (position >= end) break;
+    // Nothing fits a request below one block: answered as the end, it would
+    // end the delivery with sound still in the file.
+    if (size == 0 && remaining == count) return ErrNotSupported;
     if (size > end - position) {
       size = end - position;
       done = true;
@@ -128,7 +134,9 @@ Result SoundStreamObject::DecodeBlock(uint32_t size, uint8_t* cursor, uint32_t r
   uint32_t produced = 0;
   if ((r = decodeWriter_->Tell(&produced)) != Ok) return r;
   if (produced > remaining) produced = remaining;
-  if ((r = decodeReader_->Read(cursor, produced, got)) != Ok) return r;
+  // A buffer stream may answer its end with the last bytes it delivers.
+  r = decodeReader_->Read(cursor, produced, got);
+  if (r != Ok && r != ErrEndOfData) return r;
   if (*got > produced) *got = produced;
   return Ok;
 }

@@ -41,18 +41,28 @@ TEST_F(ReaderTest, BlocksArriveOnePerPushUntilTheData) {
 }
 
 TEST_F(ReaderTest, DecodedBlocksGiveTheWholeSoundWhateverTheirLength) {
-  const auto data = Pattern(1001);
-  for (uint32_t buffer : {5u, 6u, 64u, 100u, 999u, 4096u}) {
-    SCOPED_TRACE(buffer);
+  struct Case {
+    size_t dataSize;
+    uint32_t buffer;
+  } cases[] = {
+      {1001, 5},   {1001, 6},   {1001, 64}, {1001, 100},
+      {1001, 999}, {1001, 4096},
+      {1000, 1085},  // the first block is 1000 bytes, as long as the size hint
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dataSize) + " bytes in buffers of " + std::to_string(c.buffer));
+    const auto data = Pattern(c.dataSize);
     Attach(FileOf(data));
-    auto receptor = Block(Delivery::Decoded, buffer);
+    const uint32_t endsBefore = decoders.ends;
+    auto receptor = Block(Delivery::Decoded, c.buffer);
     const auto results = PushAll(receptor.Get(), IID_SoundReceptor);
     EXPECT_EQ(results.back(), Ok);
     EXPECT_EQ(receptor->Bytes(), Doubled(data));
+    EXPECT_EQ(decoders.ends, endsBefore + 1) << "the stream is closed at the end, ending the decoder";
 
     // The same as a stream receptor reads.
     Attach(FileOf(data));
-    auto streamed = Streamed(Delivery::Decoded, buffer);
+    auto streamed = Streamed(Delivery::Decoded, c.buffer);
     EXPECT_EQ(reader->Push(streamed.Get(), IID_SoundStreamReceptor), Ok);
     EXPECT_EQ(streamed->Bytes(), receptor->Bytes());
   }
@@ -66,18 +76,78 @@ TEST_F(ReaderTest, WholeFileBlocksAreTheFileAsStored) {
   EXPECT_EQ(receptor->Bytes(), file);
 }
 
-TEST_F(ReaderTest, AFailingReadIsReportedNotTakenForTheEnd) {
+// A block that fails comes back to the receptor, its failure is Push's
+// answer, and the delivery is over: the next Push starts again with the
+// header step and gives the whole sound, never a block twice.
+TEST_F(ReaderTest, AFailedBlockEndsTheDeliveryAndTheNextPushStartsOver) {
   constexpr Result kFault = 0x80041234;
-  for (host::FaultPlan::When when : {host::FaultPlan::When::Instead, host::FaultPlan::When::After}) {
-    Attach(FileOf(Pattern(100)));
-    auto receptor = Block(Delivery::Plain, 40);
+  using host::FaultPlan;
+  struct Case {
+    const char* operation;
+    FaultPlan::When when;
+    Delivery delivery;
+  } cases[] = {
+      {"HostStream.Read", FaultPlan::When::Instead, Delivery::Plain},
+      {"HostStream.Read", FaultPlan::When::After, Delivery::Plain},
+      {"HostStream.Seek", FaultPlan::When::Instead, Delivery::Plain},
+      {"HostStream.Tell", FaultPlan::When::Instead, Delivery::Plain},
+      {"SoundReceptor.PutBuffer", FaultPlan::When::Instead, Delivery::Plain},
+      {"HostStream.Seek", FaultPlan::When::Instead, Delivery::Decoded},
+      {"HandleStream.Read", FaultPlan::When::Instead, Delivery::Decoded},
+      {"HostStream.Read", FaultPlan::When::Instead, Delivery::Decoded},
+  };
+  const auto data = Pattern(100);
+  for (const Case& c : cases) {
+    const bool decoded = c.delivery == Delivery::Decoded;
+    SCOPED_TRACE(std::string(c.operation) + (c.when == FaultPlan::When::After ? " after" : "") +
+                 (decoded ? ", decoded" : ""));
+    Attach(FileOf(data));
+    auto receptor = Block(c.delivery, 40);
     ASSERT_EQ(reader->Push(receptor.Get(), IID_SoundReceptor), ErrMoreData);
-    host.faults.FailNth("HostStream.Read", host.faults.Calls("HostStream.Read") + 1, kFault, when);
+    host.faults.FailNth(c.operation, host.faults.Calls(c.operation) + 1, kFault, c.when);
     EXPECT_EQ(reader->Push(receptor.Get(), IID_SoundReceptor), kFault);
-    // The buffer came back, with nothing in it; the delivery goes on.
-    EXPECT_EQ(receptor->Blocks(), (std::vector<uint32_t>{40, 0}));
-    EXPECT_EQ(PushAll(receptor.Get(), IID_SoundReceptor), (std::vector<Result>{ErrMoreData, Ok}));
-    EXPECT_EQ(receptor->Bytes(), Swapped(Pattern(100)));
+    EXPECT_FALSE(receptor->Lent()) << "the buffer came back";
+
+    receptor->Clear();
+    host.journal.Clear();
+    host.journal.Start();
+    EXPECT_EQ(PushAll(receptor.Get(), IID_SoundReceptor).back(), Ok);
+    host.journal.Stop();
+    EXPECT_EQ(host.journal.Matching({"FileService.OpenReadStream"}).size(), 1u);
+    EXPECT_EQ(host.journal.Matching({"SoundReceptor.SetDescription"}).size(), 1u);
+    EXPECT_EQ(receptor->Bytes(), decoded ? Doubled(data) : Swapped(data));
+  }
+}
+
+TEST_F(ReaderTest, TheEndOfTheDataCompletesTheDeliveryWhateverTellSaysAfterIt) {
+  Attach(FileOf(Pattern(100)));
+  auto receptor = Block(Delivery::Plain, 64);
+  ASSERT_EQ(reader->Push(receptor.Get(), IID_SoundReceptor), ErrMoreData);
+  // The last block's read asks Tell twice itself; the third is the reader's.
+  host.faults.FailNth("HostStream.Tell", host.faults.Calls("HostStream.Tell") + 3, 0x80041234);
+  EXPECT_EQ(reader->Push(receptor.Get(), IID_SoundReceptor), Ok);
+  EXPECT_EQ(host.faults.Fired(), 1u);
+  EXPECT_EQ(receptor->Bytes(), Swapped(Pattern(100)));
+  receptor->Clear();
+  EXPECT_EQ(PushAll(receptor.Get(), IID_SoundReceptor), (std::vector<Result>{ErrMoreData, Ok}));
+  EXPECT_EQ(receptor->Bytes(), Swapped(Pattern(100)));
+}
+
+TEST_F(ReaderTest, ABufferTooSmallForOneUnitIsRefusedNotTakenForTheEnd) {
+  struct Case {
+    Delivery delivery;
+    uint32_t buffer;
+  } cases[] = {
+      {Delivery::Plain, 1},    // one byte of a 16-bit sample
+      {Delivery::Decoded, 4},  // below the codec's block size of 5
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.buffer);
+    Attach(FileOf(Pattern(100)));
+    auto receptor = Block(c.delivery, c.buffer);
+    EXPECT_EQ(reader->Push(receptor.Get(), IID_SoundReceptor), ErrNotSupported);
+    EXPECT_EQ(receptor->Blocks(), std::vector<uint32_t>{0});
+    EXPECT_FALSE(receptor->Lent());
   }
 }
 

@@ -60,24 +60,32 @@ TEST_F(ReaderTest, HeaderStepFailuresReachTheHostUnchanged) {
   constexpr Result kFault = 0x80041234;
   struct Case {
     const char* operation;
-    Result expected;
+    Delivery delivery;
   } cases[] = {
-      {"HostCallback.CreateInstance", kFault},  {"FormatService.LookupFormat", kFault},
-      {"FileService.OpenReadStream", kFault},   {"Instance.QueryInterface", kFault},
-      {"HostStream.Open", kFault},              {"HostStream.Read", kFault},
-      {"SoundReceptor.NegotiateFormat", kFault}, {"SoundReceptor.SetDescription", kFault},
+      {"HostCallback.CreateInstance", Delivery::Plain},
+      {"FormatService.LookupFormat", Delivery::Plain},
+      {"FileService.OpenReadStream", Delivery::Plain},
+      {"Instance.QueryInterface", Delivery::Plain},
+      {"HostStream.Open", Delivery::Plain},
+      {"HostStream.Read", Delivery::Plain},
+      {"SoundReceptor.NegotiateFormat", Delivery::Plain},
+      {"SoundReceptor.SetDescription", Delivery::Plain},
+      // The decoder's set-up is the step's last part.
+      {"HandleStreamService.OpenHandleStream", Delivery::Decoded},
   };
+  const auto data = testing::Pattern(100);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
-    Attach(testing::FileOf(testing::Pattern(100)));
-    auto receptor = Block(Delivery::Plain, 64);
+    Attach(testing::FileOf(data));
+    auto receptor = Block(c.delivery, 64);
     FailNext(c.operation, kFault);
-    EXPECT_EQ(reader->Push(receptor.Get(), IID_SoundReceptor), c.expected);
+    EXPECT_EQ(reader->Push(receptor.Get(), IID_SoundReceptor), kFault);
     // The next Push opens the source again and delivers all of it.
     receptor->Clear();
-    EXPECT_EQ(PushAll(receptor.Get(), IID_SoundReceptor),
-              (std::vector<Result>{ErrMoreData, Ok}));
-    EXPECT_EQ(receptor->Bytes(), testing::Swapped(testing::Pattern(100)));
+    EXPECT_EQ(PushAll(receptor.Get(), IID_SoundReceptor).back(), Ok);
+    EXPECT_TRUE(receptor->Negotiated().negotiated);
+    EXPECT_EQ(receptor->Bytes(), c.delivery == Delivery::Decoded ? testing::Doubled(data)
+                                                                  : testing::Swapped(data));
   }
 }
 

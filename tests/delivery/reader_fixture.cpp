@@ -48,7 +48,12 @@ std::vector<uint8_t> FileOf(const std::vector<uint8_t>& data, uint16_t bits) {
   format.bits = bits;
   format.blockAlign = static_cast<uint16_t>(bits / 8);
   format.avgBytesPerSec = 8000u * (bits / 8);
-  return CanonicalFile(format, data);
+  // A chunk after the data, as many files have: a read that runs past the
+  // data shows as bytes that are not sound.
+  auto file = CanonicalFile(format, data);
+  const auto after = RiffBuilder().Chunk("LIST", 24, 24).Bytes();
+  file.insert(file.end(), after.begin(), after.end());
+  return file;
 }
 
 std::vector<uint8_t> Pattern(size_t n) {

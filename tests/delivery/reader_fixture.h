@@ -36,7 +36,8 @@ class ReaderTest : public ImportTest {
   host::Ref<host::FileSource> source;
 };
 
-// A canonical file of 16-bit mono samples at 8000 Hz around these data bytes.
+// A canonical file of 16-bit mono samples at 8000 Hz around these data bytes,
+// with a chunk after them.
 std::vector<uint8_t> FileOf(const std::vector<uint8_t>& data, uint16_t bits = 16);
 // n bytes that differ from their neighbours.
 std::vector<uint8_t> Pattern(size_t n);

@@ -38,6 +38,37 @@ TEST_F(ReaderTest, AStreamThatCannotBeRewoundIsNotHandedOver) {
   EXPECT_EQ(receptor->Streams(), 1u);
 }
 
+// A receptor that fails with the stream has read part of it, through a
+// decoder that moved on with it: the next Push starts over with a fresh
+// header step, stream and decoder.
+TEST_F(ReaderTest, AFailedHandOverStartsOverAtTheNextPush) {
+  constexpr Result kFault = 0x80041234;
+  const auto data = Pattern(1000);
+  for (const char* operation : {"HostStream.Read", "HandleStream.Read", "HandleStream.Seek"}) {
+    SCOPED_TRACE(operation);
+    // Halfway through the calls of a whole delivery: inside the reading.
+    Attach(FileOf(data));
+    auto receptor = Streamed(Delivery::Decoded, 64);
+    uint32_t before = host.faults.Calls(operation);
+    ASSERT_EQ(reader->Push(receptor.Get(), IID_SoundStreamReceptor), Ok);
+    const uint32_t half = (host.faults.Calls(operation) - before) / 2;
+
+    Attach(FileOf(data));
+    receptor->Clear();
+    before = host.faults.Calls(operation);
+    host.faults.FailNth(operation, before + half, kFault);
+    EXPECT_EQ(reader->Push(receptor.Get(), IID_SoundStreamReceptor), kFault);
+    host.faults.Clear();
+    receptor->Clear();
+    host.journal.Clear();
+    host.journal.Start();
+    EXPECT_EQ(reader->Push(receptor.Get(), IID_SoundStreamReceptor), Ok);
+    host.journal.Stop();
+    EXPECT_EQ(host.journal.Matching({"SoundStreamReceptor.SetDescription"}).size(), 1u);
+    EXPECT_EQ(receptor->Bytes(), testing::Doubled(data));
+  }
+}
+
 TEST_F(ReaderTest, AStreamReceptorCanStartAtAnAnchor) {
   Attach(FileOf(Pattern(1000)));
   auto receptor = Streamed(Delivery::Plain, 64);

@@ -119,6 +119,16 @@ class PeerTest : public LoadedModuleTest {
 
   // The WAV zelhost decode writes; a format with tag 0 after a failure.
   codec::WaveFile Zelhost(const std::filesystem::path& file, const std::string& options) {
+    const auto out = ZelhostFile(file, options);
+    if (out.empty()) return {};
+    std::string error;
+    codec::WaveFile wave = ReadWave(out, &error);
+    if (!error.empty()) ADD_FAILURE() << error;
+    return wave;
+  }
+
+  // Where zelhost decode wrote its WAV; empty after a failure.
+  std::filesystem::path ZelhostFile(const std::filesystem::path& file, const std::string& options) {
     const auto out = Next("zelhost.wav");
     const auto errors = Next("zelhost.err");
     const std::string command = Quoted(ProgramFolder() / ZEL_HOST_FILE_NAME) + " decode " +
@@ -133,10 +143,7 @@ class PeerTest : public LoadedModuleTest {
       ADD_FAILURE() << command << "\nfailed: " << said;
       return {};
     }
-    std::string error;
-    codec::WaveFile wave = ReadWave(out, &error);
-    if (!error.empty()) ADD_FAILURE() << error;
-    return wave;
+    return out;
   }
 
   // zelhost decode in every way gives a 16-bit (or, plain, the file's own
@@ -203,6 +210,33 @@ TEST_F(PeerTest, ZelhostPlainPcmKeepsTheSamplesSoxReads) {
     const Bytes sox = SoxRaw("", file, eightBit ? "-e unsigned -b 8" : kSigned16);
     ASSERT_FALSE(sox.empty());
     ExpectZelhost(file, "--plain", wav.channels, 8000, eightBit ? 8 : 16, sox);
+  }
+}
+
+// --plain keeps G.711's own bytes under its own format tag, in a WAV that
+// sox decodes to the very samples zelhost's decoded output holds.
+TEST_F(PeerTest, SoxDecodesPlainG711AsZelhostDecodes) {
+  std::vector<std::pair<std::string, std::filesystem::path>> files = {
+      {"bundled A-law", std::filesystem::path(ZEL_SAMPLES_DIR) / "speech-alaw.zel"},
+      {"bundled mu-law", std::filesystem::path(ZEL_SAMPLES_DIR) / "speech-ulaw.zel"}};
+  for (const SoxWav& wav : kSoxWavs)
+    if (!wav.pcm) files.emplace_back(wav.name, WavOf(wav));
+  for (const auto& [name, file] : files) {
+    SCOPED_TRACE(name);
+    for (const Way& way : kWays) {
+      SCOPED_TRACE(way.name);
+      const auto plain = ZelhostFile(file, std::string(way.options) + " --plain");
+      const codec::WaveFile decoded = Zelhost(file, way.options);
+      ASSERT_FALSE(plain.empty());
+      ASSERT_NE(decoded.format.formatTag, 0);
+      std::string error;
+      const codec::WaveFile own = ReadWave(plain, &error);
+      ASSERT_TRUE(error.empty()) << error;
+      const bool alaw = name.find("A-law") != std::string::npos || name.find("alaw") != std::string::npos;
+      EXPECT_EQ(own.format.formatTag, alaw ? 6 : 7);
+      EXPECT_EQ(own.format.bitsPerSample, 8);
+      EXPECT_TRUE(SameBytes(SoxRaw("", plain, kSigned16), decoded.data));
+    }
   }
 }
 

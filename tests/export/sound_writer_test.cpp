@@ -189,8 +189,15 @@ TEST_F(SoundWriterTest, PropertiesAreKeptHandedOutAndReplaced) {
   host::Ref<Dictionary> now;
   ASSERT_EQ(writer->GetProperties(now.Put()), Ok);
   EXPECT_EQ(now.Get(), static_cast<Dictionary*>(mine.Get())) << "kept through the refusal";
-  EXPECT_EQ(writer->SetProperties(mine.Get()), Ok) << "the same one again";
-  EXPECT_EQ(mine->References(), 3u);
+  // With the test's references gone, handing the writer its own again keeps
+  // it alive.
+  now.Reset();
+  host::DictionaryObject* raw = mine.Detach();
+  raw->Release();
+  EXPECT_EQ(writer->SetProperties(raw), Ok) << "the same one again";
+  EXPECT_EQ(raw->References(), 1u);
+  ASSERT_EQ(writer->GetProperties(now.Put()), Ok);
+  EXPECT_EQ(now.Get(), static_cast<Dictionary*>(raw));
 }
 
 TEST_F(SoundWriterTest, NoWriterIsMadeWithoutProperties) {

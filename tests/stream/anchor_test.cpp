@@ -41,18 +41,24 @@ TEST_F(AnchorTest, GetAnchorGivesWholeSecondsOfTheFilePosition) {
     uint32_t avgBytesPerSec;
     uint32_t flags;
     double seconds;
+    uint32_t dataPosition = 46;
   } cases[] = {
       {500, 200, 0, 2.0},
       {500, 200, DeliverWholeFile, 2.0},
       {46, 200, 0, 0.0},
       {1999, 1000, 0, 1.0},
       {500, 0, 0, 0.0},
+      // The file's position, not the data's: 20 bytes into the data is 2 s.
+      {220, 100, 0, 2.0, 200},
+      // Inside the header, before the data.
+      {10, 16000, DeliverWholeFile, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
     Layout layout;
     layout.avgBytesPerSec = c.avgBytesPerSec;
     layout.flags = c.flags;
+    layout.dataPosition = c.dataPosition;
     Open(layout);
     ASSERT_EQ(file->Seek(c.position), Ok);
     Dictionary* anchor = nullptr;
@@ -91,6 +97,7 @@ TEST_F(AnchorTest, GoToAnchorMovesTheFileByTimeOrFrame) {
       {"time", 100, 16, 1, 46, 1.5, std::nullopt, Ok, 346},
       {"frame", 8000, 16, 2, 58, std::nullopt, 100, Ok, 458},
       {"both: time wins", 100, 16, 1, 46, 1.5, 7, Ok, 346},
+      {"a fractional frame is truncated", 100, 16, 1, 46, 1.519, std::nullopt, Ok, 348},
       {"no bytes per frame", 8000, 4, 1, 46, std::nullopt, 100, Ok, 46},
       {"neither key", 8000, 16, 1, 46, std::nullopt, std::nullopt, ErrNotSupported, 777},
       {"negative frame wraps", 100, 16, 1, 46, std::nullopt, -10, Ok, 26},

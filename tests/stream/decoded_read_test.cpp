@@ -61,11 +61,15 @@ TEST_F(DecodedReadTest, BlocksShrinkUntilNineTenthsOfTheRequestAreFilled) {
       EXPECT_EQ(order[line].substr(0, block[k].size()), block[k]) << line;
     }
 
-  // A later read reuses the same decoder and Dictionary: no second Begin.
+  // A later read reuses the same decoder and Dictionary: no second Begin,
+  // and the decoder finds this read's block sizes where it looks.
   const auto second = ReadOnce(100);
   EXPECT_EQ(second.result, Ok);
   EXPECT_EQ(decoders.begins, 1u);
   EXPECT_EQ(decoders.propertiesSeen.back(), decoders.propertiesSeen[0]);
+  EXPECT_EQ(std::vector<int32_t>(decoders.sizesSeen.begin() + 3, decoders.sizesSeen.end()),
+            (std::vector<int32_t>{33, 11, 4}));
+  EXPECT_EQ(second.bytes, Doubled(Bytes(data.begin() + 481, data.begin() + 481 + 48)));
 }
 
 TEST_F(DecodedReadTest, ReadsInAnyBufferSizeGiveTheWholeDecodedSound) {
@@ -87,13 +91,45 @@ TEST_F(DecodedReadTest, ReadsInAnyBufferSizeGiveTheWholeDecodedSound) {
   }
 }
 
-TEST_F(DecodedReadTest, ACountBelowTheBlockSizeDecodesNothing) {
-  PrepareDecoded(Counting(100), 5);
-  const auto outcome = ReadOnce(4);
-  EXPECT_EQ(outcome.result, ErrEndOfData);
-  EXPECT_EQ(outcome.delivered, 0u);
-  EXPECT_EQ(decoders.processes, 0u);
-  EXPECT_EQ(decoders.begins, 0u);
+// Below one block nothing can be decoded; while data remains that is the
+// caller's buffer being too small, not the end of the sound.
+TEST_F(DecodedReadTest, ACountBelowTheBlockSizeIsRefusedWhileDataRemains) {
+  struct Case {
+    const char* name;
+    uint32_t start;
+    uint32_t count;
+    Result result;
+  } cases[] = {
+      {"data remains", 0, 4, ErrNotSupported},
+      {"the last byte remains", 99, 4, ErrNotSupported},
+      {"at the end", 100, 4, ErrEndOfData},
+      {"nothing asked", 0, 0, Ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrepareDecoded(Counting(100), 5);
+    ASSERT_EQ(stream->Seek(c.start), Ok);
+    const auto outcome = ReadOnce(c.count);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.delivered, 0u);
+    EXPECT_EQ(decoders.processes, 0u);
+    EXPECT_EQ(decoders.begins, 0u);
+    uint32_t position = 0;
+    EXPECT_EQ(stream->Tell(&position), Ok);
+    EXPECT_EQ(position, c.start);
+    ASSERT_EQ(stream->Close(), Ok);
+    stream->SetHostStream(nullptr);
+  }
+}
+
+TEST_F(DecodedReadTest, ABufferStreamThatAnswersItsEndWithTheBytesKeepsThem) {
+  const Bytes data = Counting(1000);
+  PrepareDecoded(data);
+  host.faults.FailNth("HandleStream.Read", host.faults.Calls("HandleStream.Read") + 1,
+                      ErrEndOfData, host::FaultPlan::When::After);
+  const auto outcome = ReadOnce(1000);
+  EXPECT_EQ(outcome.result, Ok);
+  EXPECT_EQ(outcome.bytes, Doubled(Bytes(data.begin(), data.begin() + 481)));
 }
 
 TEST_F(DecodedReadTest, DecoderResultsThatLetTheReadGoOn) {

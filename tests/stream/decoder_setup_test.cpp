@@ -92,7 +92,7 @@ class DecoderSetupFailureTest : public DecoderSetupTest,
 
 // Each case has a host of its own, so the serials in the release lines are
 // those of this set-up alone.
-TEST_P(DecoderSetupFailureTest, IsReturnedAndUndoneInReverse) {
+TEST_P(DecoderSetupFailureTest, IsReturnedAndUndoneAsCloseUndoesIt) {
   const FailureCase& c = GetParam();
   Prepare();
   host.faults.FailNth(c.operation, host.faults.Calls(c.operation) + c.nth, c.expected);
@@ -122,11 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"HandleStream#1.Release()", "HandleService.FreeHandle(1)",
                      "HandleService#1.Release()", "HandleStreamService#1.Release()"}},
         FailureCase{"HandleStream.Open", 2, kFault,
-                    {"HandleStream#2.Release()", "HandleStream#1.Release()",
+                    {"HandleStream#1.Release()", "HandleStream#2.Release()",
                      "HandleService.FreeHandle(1)", "HandleService#1.Release()",
                      "HandleStreamService#1.Release()"}},
         FailureCase{"HostCallback.CreateInstance", 2, kFault,
-                    {"HandleStream#2.Release()", "HandleStream#1.Release()",
+                    {"HandleStream#1.Release()", "HandleStream#2.Release()",
                      "HandleService.FreeHandle(1)", "HandleService#1.Release()",
                      "HandleStreamService#1.Release()"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) {

@@ -70,7 +70,7 @@ void SoundStreamTest::PrepareDecoded(const std::vector<uint8_t>& data, uint32_t 
   layout.decoderClass = true;
   Describe(layout);
   UseTestDecoder();
-  std::vector<uint8_t> bytes(46 + data.size(), 0x11);
+  std::vector<uint8_t> bytes(46 + data.size() + kBytesAfterTheData, 0x11);
   std::copy(data.begin(), data.end(), bytes.begin() + 46);
   Attach(std::move(bytes));
   ASSERT_EQ(stream->Open(0, 2), Ok);

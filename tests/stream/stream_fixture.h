@@ -47,8 +47,12 @@ class SoundStreamTest : public ModuleTest {
   void UseTestDecoder();
   DecoderLog decoders;
 
+  // What follows the data in the files the fixtures make: a read that runs
+  // past the data shows as bytes that are not sound.
+  static constexpr uint32_t kBytesAfterTheData = 64;
+
   // Attaches, opens and prepares for decoded reads of data bytes behind a
-  // 46-byte header.
+  // 46-byte header, with kBytesAfterTheData after them.
   void PrepareDecoded(const std::vector<uint8_t>& data, uint32_t codecBlockSize = 3);
 
   // Read through the stream: the result, the count delivered and the bytes.

@@ -53,13 +53,22 @@ TEST_P(FaultSweepTest, EveryHostCallFailedInTurnIsReportedOrHarmless) {
   }
 
   uint32_t swept = 0, reported = 0;
-  // A run either reports its failure or delivers the whole sound, unchanged.
-  auto judge = [&](const Plan& plan, const std::string& where) {
+  // A run either reports its failure or delivers the whole sound, unchanged;
+  // an import pushed again after its failure starts over and gives the whole
+  // sound.
+  auto judge = [&](Plan plan, const std::string& where) {
+    plan.retry = kind != Kind::Export;
     const Outcome run = RunImport(kind, file, plan);
     ++swept;
     EXPECT_TRUE(run.books.empty()) << where << ":\n" << run.books;
     if (run.result != cleanResult) {
       ++reported;
+      if (!run.retried) return;  // the failure came before any Push
+      EXPECT_EQ(run.retryResult, Ok) << where << ", pushed again";
+      EXPECT_TRUE(run.retryDescribed) << where << ": pushed again without a new header step";
+      EXPECT_TRUE(run.retryBytes == clean.bytes)
+          << where << ", pushed again: " << run.retryBytes.size() << " of " << clean.bytes.size()
+          << " bytes delivered, or other bytes";
       return;
     }
     EXPECT_TRUE(run.bytes == clean.bytes)
@@ -73,10 +82,25 @@ TEST_P(FaultSweepTest, EveryHostCallFailedInTurnIsReportedOrHarmless) {
   // A file read cut short anywhere: the delivery goes on where it stopped.
   for (uint32_t read = 1; read <= clean.fileReads; ++read)
     judge(Plan{0, host::When::Instead, read}, "short read " + std::to_string(read));
-  std::cout << "swept " << swept << " failed host calls (" << clean.calls
-            << " calls per import, each failed instead of and after its work, and "
-            << clean.fileReads << " file reads cut short); " << reported
-            << " reported, the rest harmless\n";
+  // A read that delivers its bytes and calls it the end, as a stream that
+  // runs dry may: the sound is whole, or the import says it is not.
+  const struct {
+    const char* operation;
+    uint32_t count;
+  } endingReads[] = {{"HostStream.Read", clean.fileReads}, {"HandleStream.Read", clean.bufferReads}};
+  for (const auto& reads : endingReads)
+    for (uint32_t read = 1; read <= reads.count; ++read) {
+      Plan plan;
+      plan.endingRead = reads.operation;
+      plan.endingReadNth = read;
+      judge(plan, std::string(reads.operation) + " " + std::to_string(read) +
+                      " answering the end after its work");
+    }
+  std::cout << "swept " << swept << " runs (" << clean.calls
+            << " calls per import, each failed instead of and after its work, "
+            << clean.fileReads << " file reads cut short, and " << clean.fileReads + clean.bufferReads
+            << " reads answering the end after their work); " << reported
+            << " reported (and pushed again where a Push failed), the rest harmless\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Imports, FaultSweepTest,

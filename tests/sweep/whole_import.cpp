@@ -51,6 +51,17 @@ Outcome RunImport(Kind kind, const std::vector<uint8_t>& file, const Plan& plan)
       host.faults.Clear();
       if (plan.call != 0) host.faults.FailCall(plan.call, kFault, plan.when);
       if (plan.shortRead != 0) host.faults.ShortenNth("HostStream.Read", plan.shortRead, 3);
+      if (plan.endingRead != nullptr)
+        host.faults.FailNth(plan.endingRead, plan.endingReadNth, ErrEndOfData, host::When::After);
+      // Once the planned fault is counted, the retry runs with nothing failing.
+      auto retrying = [&](Result first) {
+        if (!plan.retry || first == Ok) return false;
+        outcome.calls = host.faults.TotalCalls();
+        outcome.fileReads = host.faults.Calls("HostStream.Read");
+        outcome.bufferReads = host.faults.Calls("HandleStream.Read");
+        host.faults.Clear();
+        return outcome.retried = true;
+      };
       {
         auto reader = instance->Interface<SoundReader>(IID_SoundReader);
         if (!reader) {
@@ -70,21 +81,41 @@ Outcome RunImport(Kind kind, const std::vector<uint8_t>& file, const Plan& plan)
             if (anchored) receptor->StartAtTime(0.05);
             outcome.result = reader->Push(receptor.Get(), IID_SoundStreamReceptor);
             outcome.bytes = receptor->Bytes();
+            if (retrying(outcome.result)) {
+              receptor->Clear();
+              outcome.retryResult = reader->Push(receptor.Get(), IID_SoundStreamReceptor);
+              outcome.retryBytes = receptor->Bytes();
+              outcome.retryDescribed = receptor->Negotiated().described;
+            }
           } else {
             const auto choice = kind == Kind::BlockDecoded     ? host::Delivery::Decoded
                                 : kind == Kind::BlockWholeFile ? host::Delivery::WholeFile
                                                                : host::Delivery::Plain;
             auto receptor =
                 host::Ref<host::BlockReceptor>::Adopt(new host::BlockReceptor(host, choice, 777));
-            do {
-              outcome.result = reader->Push(receptor.Get(), IID_SoundReceptor);
-            } while (outcome.result == ErrMoreData);
+            auto pushAll = [&] {
+              Result r;
+              do {
+                r = reader->Push(receptor.Get(), IID_SoundReceptor);
+              } while (r == ErrMoreData);
+              return r;
+            };
+            outcome.result = pushAll();
             outcome.bytes = receptor->Bytes();
+            if (retrying(outcome.result)) {
+              receptor->Clear();
+              outcome.retryResult = pushAll();
+              outcome.retryBytes = receptor->Bytes();
+              outcome.retryDescribed = receptor->Negotiated().described;
+            }
           }
         }
       }
-      outcome.calls = host.faults.TotalCalls();
-      outcome.fileReads = host.faults.Calls("HostStream.Read");
+      if (!outcome.retried) {
+        outcome.calls = host.faults.TotalCalls();
+        outcome.fileReads = host.faults.Calls("HostStream.Read");
+        outcome.bufferReads = host.faults.Calls("HandleStream.Read");
+      }
       host.faults.Clear();
       if (Result r = Shutdown(*instance.Get()); r != Ok)
         outcome.books += "shutdown answered " + host::FormatResult(r) + "\n";

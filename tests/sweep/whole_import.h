@@ -13,12 +13,17 @@ namespace zel::testing {
 // with the real codec library and its decoder class, in one of these ways.
 enum class Kind { BlockPlain, BlockDecoded, BlockWholeFile, StreamPlain, StreamDecodedAtAnchor, Export };
 
-// What goes wrong on the way: the n-th host call of the import fails, or
-// the n-th file read delivers 3 bytes at most.
+// What goes wrong on the way: the n-th host call of the import fails, the
+// n-th file read delivers 3 bytes at most, or the n-th Read of an operation
+// delivers its bytes and answers ErrEndOfData. With retry, an import that
+// failed is pushed again, with nothing failing, into a cleared receptor.
 struct Plan {
   uint32_t call = 0;  // 0: nothing fails
   host::When when = host::When::Instead;
   uint32_t shortRead = 0;
+  const char* endingRead = nullptr;  // "HostStream.Read", "HandleStream.Read"
+  uint32_t endingReadNth = 0;
+  bool retry = false;
 };
 
 struct Outcome {
@@ -26,7 +31,14 @@ struct Outcome {
   std::vector<uint8_t> bytes;  // what the receptor received, or the target holds
   uint32_t calls = 0;          // host calls of the import
   uint32_t fileReads = 0;
+  uint32_t bufferReads = 0;  // reads of the decode buffer's streams
   std::string books;  // empty when everything came back and the library is unbound
+
+  // The push after a failure, when the plan asked for one.
+  bool retried = false;
+  Result retryResult = Ok;
+  std::vector<uint8_t> retryBytes;
+  bool retryDescribed = false;  // the receptor was told the description again
 };
 
 constexpr Result kFault = 0x80004005;

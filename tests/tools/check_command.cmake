@@ -3,6 +3,7 @@
 #   -DPROGRAM=... -DARGS=a;b -DEXIT=0 -DEXPECT=line;line [-DEMULATOR=...]
 #   [-DSTREAM=stdout|stderr] [-DLINES=n]
 #   [-DMAKE=program;arg;...] [-DSEED=source;copy] [-DABSENT=path;...] [-DREMOVE=path;...]
+#   [-DFOLDER=path] [-DEXISTS=path;...] [-DSTDIN=file]
 # Without STREAM the two streams are searched together. With it, the lines
 # must be in that stream and the other stream must be empty, and LINES, when
 # given, is how many lines that stream has. MAKE runs first (through the
@@ -10,10 +11,15 @@
 # place the program may write to, which must hold the same bytes afterwards.
 # No path of ABSENT may exist afterwards, nor a temporary beside it
 # (PATH.zelhost-*). The files of REMOVE, the copy of SEED and anything ABSENT
-# found are removed at the end, whether the test passes or not.
+# found are removed at the end, whether the test passes or not. FOLDER is
+# made empty before the run and removed, with what is in it, at the end;
+# each path of EXISTS must be there after the run. STDIN is standard input.
 separate_arguments(emulator NATIVE_COMMAND "${EMULATOR}")
 
 function(finish)
+  if(DEFINED FOLDER AND NOT FOLDER STREQUAL "")
+    file(REMOVE_RECURSE "${FOLDER}")
+  endif()
   foreach(path IN LISTS REMOVE ABSENT seed_copy)
     if(NOT path STREQUAL "")
       file(GLOB leftovers "${path}.zelhost-*")
@@ -39,8 +45,16 @@ if(DEFINED SEED AND NOT SEED STREQUAL "")
   configure_file("${seed_source}" "${seed_copy}" COPYONLY)
 endif()
 
+if(DEFINED FOLDER AND NOT FOLDER STREQUAL "")
+  file(REMOVE_RECURSE "${FOLDER}")
+  file(MAKE_DIRECTORY "${FOLDER}")
+endif()
+set(input "")
+if(DEFINED STDIN AND NOT STDIN STREQUAL "")
+  set(input INPUT_FILE "${STDIN}")
+endif()
 execute_process(COMMAND ${emulator} ${PROGRAM} ${ARGS}
-                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err ${input})
 string(REPLACE "\r" "" out "${out}")
 string(REPLACE "\r" "" err "${err}")
 set(all "--- standard output:\n${out}--- standard error:\n${err}")
@@ -77,6 +91,11 @@ foreach(line IN LISTS EXPECT)
   string(LENGTH "${line}" length)
   math(EXPR at "${at} + ${length}")
   string(SUBSTRING "${rest}" ${at} -1 rest)
+endforeach()
+foreach(path IN LISTS EXISTS)
+  if(NOT EXISTS "${path}")
+    fail("${path} should be there after the run\n${all}")
+  endif()
 endforeach()
 foreach(path IN LISTS ABSENT)
   file(GLOB leftovers "${path}.zelhost-*")

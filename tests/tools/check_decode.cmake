@@ -3,14 +3,20 @@
 #   -DPROGRAM=... -DARGS=a;b -DOUT=native path of the output [-DEMULATOR=...]
 #   [-DTO=stdout-file|stdout-pipe]   the ARGS say -o -: standard output goes
 #                                    to OUT as a file, or through a pipe
+#   [-DSTDIN=file]                   standard input comes from this file
+#   [-DEXIT=code]                    the exit code of every decode (0)
 #   [-DWARNING=line;...]             standard error holds these; else it is empty
-#   -DFORM=wav -DBITS=16 -DCHANNELS=1 -DRATE=8000 -DDATA=bytes
-#                                    a PCM WAV whose sizes agree with the file
-#                                    and whose data chunk has DATA bytes
+#   -DFORM=wav -DBITS=16 -DCHANNELS=1 -DRATE=8000 -DDATA=bytes [-DTAG=1]
+#                                    a WAV of that format tag (PCM: a 16-byte
+#                                    fmt chunk; others 18 bytes and a fact
+#                                    chunk) whose sizes agree with the file and
+#                                    whose data chunk has DATA bytes
 #   -DFORM=copy -DSAME_FILE_AS=file  the output is that file, byte for byte
 #   [-DSAME_DATA_AS=file]            its data chunk is that file's data chunk
 #   [-DAGAIN=a;b -DAGAIN_OUT=path]   another decode, whose output must be the same
 #   [-DAGAIN_WARNING=line;...]       ... and its standard error
+#   [-DAGAIN_SKIP=bytes]             ... or, with this, whose data from this
+#                                    byte on starts with OUT's data
 #   [-DMAKE=program;arg;...] [-DREMOVE=path;...]
 # MAKE runs first to write an input of the test's own; OUT, AGAIN_OUT and
 # REMOVE are removed at the end, whether the test passes or not.
@@ -84,24 +90,28 @@ function(data_chunk file out_offset out_size)
   fail("${file} has no data chunk")
 endfunction()
 
-function(run args output to warning)
+function(run args output to warning expected_exit stdin)
+  set(input "")
+  if(NOT stdin STREQUAL "")
+    set(input INPUT_FILE "${stdin}")
+  endif()
   if(to STREQUAL "stdout-pipe")
     execute_process(COMMAND ${emulator} ${PROGRAM} ${args} COMMAND cat OUTPUT_FILE "${output}"
-                    RESULTS_VARIABLE codes ERROR_VARIABLE err)
+                    RESULTS_VARIABLE codes ERROR_VARIABLE err ${input})
     list(GET codes 0 code)
     set(out "")
   elseif(to STREQUAL "stdout-file")
     execute_process(COMMAND ${emulator} ${PROGRAM} ${args} OUTPUT_FILE "${output}"
-                    RESULT_VARIABLE code ERROR_VARIABLE err)
+                    RESULT_VARIABLE code ERROR_VARIABLE err ${input})
     set(out "")
   else()
     execute_process(COMMAND ${emulator} ${PROGRAM} ${args}
-                    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+                    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err ${input})
   endif()
   string(REPLACE "\r" "" err "${err}")
   set(all "zelhost ${args}\n--- standard output:\n${out}--- standard error:\n${err}")
-  if(NOT code EQUAL 0)
-    fail("exit code ${code}, expected 0\n${all}")
+  if(NOT code EQUAL expected_exit)
+    fail("exit code ${code}, expected ${expected_exit}\n${all}")
   endif()
   if(NOT out STREQUAL "")
     fail("nothing was to go to standard output\n${all}")
@@ -131,7 +141,13 @@ if(DEFINED MAKE AND NOT MAKE STREQUAL "")
   endif()
 endif()
 
-run("${ARGS}" "${OUT}" "${TO}" "${WARNING}")
+if(NOT DEFINED EXIT OR EXIT STREQUAL "")
+  set(EXIT 0)
+endif()
+if(NOT DEFINED TAG OR TAG STREQUAL "")
+  set(TAG 1)
+endif()
+run("${ARGS}" "${OUT}" "${TO}" "${WARNING}" ${EXIT} "${STDIN}")
 file(SIZE "${OUT}" size)
 if(FORM STREQUAL "copy")
   file(SHA256 "${OUT}" got)
@@ -140,23 +156,39 @@ if(FORM STREQUAL "copy")
     fail("${OUT} is not a copy of ${SAME_FILE_AS}")
   endif()
 elseif(FORM STREQUAL "wav")
-  math(EXPR align "${CHANNELS} * ${BITS} / 8")
-  math(EXPR byte_rate "${RATE} * ${align}")
+  math(EXPR frame_bits "${CHANNELS} * ${BITS}")
+  math(EXPR align "${frame_bits} / 8")
+  if(align EQUAL 0)
+    set(align 1)
+  endif()
+  math(EXPR byte_rate "${RATE} * ${frame_bits} / 8")
   math(EXPR riff "${size} - 8")
-  math(EXPR padded "44 + ${DATA} + ${DATA} % 2")
+  set(fmt_size 16)
+  if(NOT TAG EQUAL 1)
+    set(fmt_size 18)
+  endif()
   expect_tag("${OUT}" 0 "RIFF")
   expect_number("${OUT}" 4 4 ${riff} "the RIFF size")
   expect_tag("${OUT}" 8 "WAVE")
   expect_tag("${OUT}" 12 "fmt ")
-  expect_number("${OUT}" 16 4 16 "the fmt size")
-  expect_number("${OUT}" 20 2 1 "the format tag")
+  expect_number("${OUT}" 16 4 ${fmt_size} "the fmt size")
+  expect_number("${OUT}" 20 2 ${TAG} "the format tag")
   expect_number("${OUT}" 22 2 ${CHANNELS} "the channel count")
   expect_number("${OUT}" 24 4 ${RATE} "the sample rate")
   expect_number("${OUT}" 28 4 ${byte_rate} "the byte rate")
   expect_number("${OUT}" 32 2 ${align} "the block align")
   expect_number("${OUT}" 34 2 ${BITS} "the sample size")
-  expect_tag("${OUT}" 36 "data")
-  expect_number("${OUT}" 40 4 ${DATA} "the data size")
+  if(NOT TAG EQUAL 1)
+    expect_number("${OUT}" 36 2 0 "the extra format size")
+    expect_tag("${OUT}" 38 "fact")
+    math(EXPR frames "${DATA} * 8 / ${frame_bits}")
+    expect_number("${OUT}" 46 4 ${frames} "the fact chunk's frame count")
+  endif()
+  data_chunk("${OUT}" data_at data_size)
+  if(NOT data_size EQUAL DATA)
+    fail("${OUT}: the data size is ${data_size}, expected ${DATA}")
+  endif()
+  math(EXPR padded "${data_at} + ${DATA} + ${DATA} % 2")
   if(NOT size EQUAL padded)
     fail("${OUT} has ${size} bytes, expected ${padded}")
   endif()
@@ -177,8 +209,22 @@ if(DEFINED SAME_DATA_AS AND NOT SAME_DATA_AS STREQUAL "")
   endif()
 endif()
 
-if(DEFINED AGAIN AND NOT AGAIN STREQUAL "")
-  run("${AGAIN}" "${AGAIN_OUT}" "" "${AGAIN_WARNING}")
+if(DEFINED AGAIN AND NOT AGAIN STREQUAL "" AND DEFINED AGAIN_SKIP AND NOT AGAIN_SKIP STREQUAL "")
+  run("${AGAIN}" "${AGAIN_OUT}" "" "${AGAIN_WARNING}" ${EXIT} "")
+  data_chunk("${OUT}" out_at out_size)
+  data_chunk("${AGAIN_OUT}" again_at again_size)
+  math(EXPR from "${again_at} + ${AGAIN_SKIP}")
+  math(EXPR room "${again_size} - ${AGAIN_SKIP}")
+  if(room LESS out_size)
+    fail("${AGAIN_OUT}'s data from byte ${AGAIN_SKIP} on has ${room} bytes, fewer than ${out_size}")
+  endif()
+  file(READ "${OUT}" got OFFSET ${out_at} LIMIT ${out_size} HEX)
+  file(READ "${AGAIN_OUT}" wanted OFFSET ${from} LIMIT ${out_size} HEX)
+  if(NOT got STREQUAL wanted)
+    fail("${OUT}'s data differs from ${AGAIN_OUT}'s from byte ${AGAIN_SKIP} on")
+  endif()
+elseif(DEFINED AGAIN AND NOT AGAIN STREQUAL "")
+  run("${AGAIN}" "${AGAIN_OUT}" "" "${AGAIN_WARNING}" ${EXIT} "")
   file(SHA256 "${OUT}" first)
   file(SHA256 "${AGAIN_OUT}" second)
   if(NOT first STREQUAL second)

@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <fstream>
+#include <vector>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -7,7 +9,12 @@
 #include "commands.h"
 #include "decode_options.h"
 #include "decode_plan.h"
+#include "input_file.h"
+#include "input_problem.h"
+#include "messages.h"
 #include "output_file.h"
+#include "platform/codec/riff_head.h"
+#include "plugin/module/codec_records.h"
 #include "platform/host/block_receptor.h"
 #include "platform/host/file_source.h"
 #include "platform/host/stream_receptor.h"
@@ -17,6 +24,7 @@
 #include "report.h"
 #include "session.h"
 #include "trace.h"
+#include "trim_sink.h"
 #include "wav_writer.h"
 
 namespace zel::tool {
@@ -31,10 +39,6 @@ host::Delivery DeliveryFor(DecodeMode mode) {
   return host::Delivery::Decoded;
 }
 
-void Warn(const std::string& file, const std::string& text) {
-  std::cerr << "zelhost: " << file << ": warning: " << text << "\n";
-}
-
 // One import of one file into one writer, as a host runs it: a reader of the
 // class registered for the pattern, attached to the file, pushed into a
 // receptor until the delivery ends. The trace is drained after every Push.
@@ -44,13 +48,13 @@ class Import {
       : session_(session), options_(options), trace_(trace) {}
 
   // The reader's answer: 0 when the whole sound went to the writer.
-  Result Run(std::shared_ptr<host::Sink> sink) {
+  Result Run(const std::string& path, std::shared_ptr<host::Sink> sink) {
     const auto classId = session_.ClassForPattern("*.zel");
     if (!classId) return ErrNoClass;
     if (Result r = session_.Module().CreateInstance(*classId, &instance_)) return r;
     auto reader = instance_->Interface<SoundReader>(IID_SoundReader);
     if (!reader) return ErrNoInterface;
-    auto source = session_.Host().FileAt(options_.input);
+    auto source = session_.Host().FileAt(path);
     trace_.Start();
     Result r = reader->SetSource(source.Get());
     if (r == Ok) r = options_.viaStream ? Streamed(reader.Get(), std::move(sink))
@@ -117,78 +121,174 @@ uint64_t FileBytes(const std::string& path) {
   return error ? 0 : static_cast<uint64_t>(size);
 }
 
+// The format tag, which the description does not keep, from the file's head.
+uint16_t FormatTagOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> head(kHeadBufferSize);
+  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  const auto format = codec::ReadHeadFormat(head);
+  return format ? format->formatTag : 0;
+}
+
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f s", seconds);
+  return text;
+}
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kCutShort = 3;
+
+// Of two files' exit codes, the one a run of both ends with: a failure
+// outweighs a file cut short, which outweighs success.
+int Worse(int a, int b) {
+  auto rank = [](int code) { return code == kFailed ? 2 : code == kCutShort ? 1 : 0; };
+  return rank(a) >= rank(b) ? a : b;
+}
+
 // What the options ask that the file cannot give, said once it is known.
-void WarnAboutTheFile(const DecodeOptions& options, const SoundDescription& d,
+void WarnAboutTheFile(const DecodeOptions& options, const SoundDescription& d, uint16_t formatTag,
                       const WavWriter& writer) {
+  const std::string name = InputName(options.input);
   const bool starts = (options.startSeconds && *options.startSeconds > 0) ||
                       (options.startFrame && *options.startFrame > 0);
-  if (starts && int32_t{d.BytesPerFrame} == 0)
-    Warn(options.input, "its frames have no size in bytes (" +
-                            std::to_string(uint32_t{d.BitsPerSample}) +
-                            "-bit samples), so the start anchor lands at the start of the sound");
-  else if (starts && StartByte(d, options).value_or(0) >= uint32_t{d.DataSize})
-    Warn(options.input, "the start is at or past the end of the sound; the output holds none");
+  const bool pastTheEnd = int32_t{d.BytesPerFrame} == 0
+                              ? StartFrame(d, options) >= static_cast<uint64_t>(int32_t{d.FrameCount})
+                              : StartByte(d, options).value_or(0) >= uint32_t{d.DataSize};
+  if (starts && pastTheEnd)
+    Warning(name, "the start is at or past the end of the sound; the output holds none");
   const uint32_t bits = d.BitsPerSample;
-  if (options.mode == DecodeMode::Plain && bits != 8 && bits != 16)
-    Warn(options.input, "--plain of " + std::to_string(bits) +
-                            "-bit samples: the WAV holds the file's own bytes, not 16-bit sound");
+  if (options.mode == DecodeMode::Plain && formatTag != 1 && bits % 8 != 0)
+    Warning(name, "--plain keeps the codec's own " + std::to_string(bits) +
+                      "-bit samples under its format tag " + std::to_string(formatTag) +
+                      ", which other tools do not decode");
+  else if (options.mode == DecodeMode::Plain && formatTag == 1 && bits != 8 && bits != 16)
+    Warning(name, "--plain of " + std::to_string(bits) +
+                      "-bit samples: the WAV holds the file's own bytes, not 16-bit sound");
   if (writer.Mismatch()) {
     const uint64_t promised = writer.Layout().expectedBytes;
-    Warn(options.input, "the sound came to " + std::to_string(writer.Received()) +
-                            " bytes, not the " + std::to_string(promised) +
-                            " its description gave; standard output holds " +
-                            std::to_string(promised) +
-                            (writer.Received() > promised ? " (cut short)" : " (padded with silence)"));
+    Warning(name, "the sound came to " + std::to_string(writer.Received()) + " bytes, not the " +
+                      std::to_string(promised) + " its description gave; the output holds " +
+                      std::to_string(promised) +
+                      (writer.Received() > promised ? " (cut short)" : " (padded with silence)"));
   }
 }
 
-int Failed(const std::string& file, const std::string& text) {
-  std::cerr << "zelhost: " << file << ": " << text << "\n";
-  return 1;
+// Why an import failed, in words: the file's fault when the header step
+// failed, the delivery's after it.
+std::string ImportProblem(const Import& import, const DecodeOptions& options,
+                          const std::string& path, Result r) {
+  if (import.Description() == nullptr) return InputProblem(path, r);
+  if (r == ErrNotSupported)
+    return "the module cannot deliver its sound in " +
+           std::string(options.viaStream ? "reads" : "buffers") + " of " +
+           std::to_string(options.bufferBytes) + " bytes (see --buffer)";
+  return "the import failed while delivering the sound";
 }
 
-int RunDecode(const DecodeOptions& options) {
-  Session session(ModulePath(options.module ? &*options.module : nullptr));
-  session.RegisterDecoders();
-
+// Decodes options.input to options.output in the session: the exit code.
+int DecodeOne(Session& session, const DecodeOptions& options, bool announce) {
+  const std::string inputName = InputName(options.input);
+  const std::string outputName = OutputName(options.output);
+  std::string problem;
+  const auto input = InputFile::Open(options.input, &problem);
+  if (!input) {
+    Error(inputName, problem);
+    return kFailed;
+  }
   Result why = 0;
   std::string reason;
-  auto output = OutputFile::Open(options.output, &why, &reason);
-  if (!output) return Failed(options.output, ResultText(why) + ": " + reason);
-  const std::string outputName = output->IsStandardOutput() ? "standard output" : options.output;
+  const OutputChecks checks{input->Copied() ? "" : input->Path(), options.noClobber};
+  auto output = OutputFile::Open(options.output, checks, &why, &reason);
+  if (!output) {
+    Error(outputName, reason, why);
+    return kFailed;
+  }
 
   Trace trace(session.Host().journal, options.trace);
   Import import(session, options, trace);
-  const uint64_t fileBytes = FileBytes(options.input);
+  const uint64_t fileBytes = FileBytes(input->Path());
+  const uint16_t formatTag = FormatTagOf(input->Path());
   auto writer = std::make_shared<WavWriter>(output->Sink(), output->Seekable(), [&] {
     const SoundDescription* d = import.Description();
-    return d ? LayoutFor(*d, options, fileBytes, import.DataPosition()) : WavLayout{};
+    return d ? LayoutFor(*d, options, fileBytes, import.DataPosition(), formatTag) : WavLayout{};
   });
-  Progress progress(options.input, fileBytes);
+  auto trim = std::make_shared<TrimSink>(writer, [&] {
+    const SoundDescription* d = import.Description();
+    return d ? TrimFor(*d, options) : TrimPlan{};
+  });
+  Progress progress(inputName);
   writer->OnProgress([&](uint64_t done) {
     trace.Drain();
     progress.Update(done, writer->Layout().expectedBytes);
   });
 
-  Result r = import.Run(writer);
-  bool outputFailed = output->Sink().Failure() != 0 || writer->TooLarge();
+  Result r = import.Run(input->Path(), trim);
+  if (r != Ok && trim->Enough()) r = Ok;  // the delivery was ended where the output ends
+  bool outputFailed = output->Sink().Failure() != 0;
   if (r == Ok) outputFailed = (r = writer->Finish()) != Ok;
   progress.End();
-  if (writer->TooLarge())
-    return Failed(outputName, "the sound is more than a WAV file can hold (4 GiB of data)");
-  if (r != Ok && outputFailed) {
-    const std::string& cause = output->Sink().Reason();
-    return Failed(outputName, ResultText(r) + (cause.empty() ? "" : ": " + cause));
-  }
-  if (r != Ok) return Failed(options.input, ResultText(r));
-  if (const SoundDescription* d = import.Description()) WarnAboutTheFile(options, *d, *writer);
-
+  const std::optional<Truncation> cut =
+      import.Description() ? TruncationOf(*import.Description(), fileBytes, import.DataPosition())
+                           : std::nullopt;
+  if (r == Ok && import.Description())
+    WarnAboutTheFile(options, *import.Description(), formatTag, *writer);
   import.Release();
+
+  const std::string& refusal = !writer->Refusal().empty() ? writer->Refusal() : trim->Refusal();
+  if (!refusal.empty()) {
+    Error(inputName, refusal);
+    return kFailed;
+  }
+  if (writer->TooLarge()) {
+    Error(inputName, "the sound is more than a WAV file can hold (4 GiB of data)");
+    return kFailed;
+  }
+  if (outputFailed && output->ReaderGone()) return kDone;  // the reader took what it wanted
+  if (r != Ok && outputFailed) {
+    Error(outputName, "cannot write: " + output->Sink().Reason(), r);
+    return kFailed;
+  }
+  if (r != Ok) {
+    Error(inputName, ImportProblem(import, options, input->Path(), r), r);
+    return kFailed;
+  }
+  if (Result c = output->Commit(&reason)) {
+    Error(outputName, reason, c);
+    return kFailed;
+  }
+  if (cut)
+    Warning(inputName, "the file is cut short: its header announces " +
+                           Seconds(cut->announcedSeconds) + " (" +
+                           std::to_string(cut->announcedBytes) + " bytes of data), it holds " +
+                           Seconds(cut->heldSeconds) + " (" + std::to_string(cut->heldBytes) +
+                           " bytes), and the output holds that");
+  if (announce && !Quiet())
+    std::printf("%s: wrote %s%s\n", inputName.c_str(), outputName.c_str(),
+                cut ? " (cut short)" : "");
+  return cut ? kCutShort : kDone;
+}
+
+int RunDecode(const DecodeOptions& options) {
+  Session session(ModulePath(options.module ? &*options.module : nullptr));
+  session.RegisterDecoders();
+  int code = kDone;
+  for (const std::string& input : options.inputs) {
+    DecodeOptions one = options;
+    one.input = input;
+    if (!options.folder.empty()) one.output = OutputInFolder(options.folder, input);
+    code = Worse(code, DecodeOne(session, one, !options.folder.empty()));
+    std::fflush(stdout);
+  }
   const std::string problems = session.Finish();
-  if (!problems.empty())
-    return Failed(options.input, "internal error: the host did not get everything back:\n" + problems);
-  if (Result c = output->Commit(&reason)) return Failed(outputName, ResultText(c) + ": " + reason);
-  return 0;
+  if (!problems.empty()) {
+    Error(InputName(options.inputs.back()),
+          "internal error: the host did not get everything back:\n" + problems);
+    return kFailed;
+  }
+  return code;
 }
 
 }  // namespace
@@ -199,11 +299,20 @@ int Decode(const std::vector<std::string>& args) {
     std::cout << kDecodeHelp;
     return 0;
   }
+  SetQuiet(options.quiet);
+  if (!options.folder.empty()) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.folder, error)) {
+      Error(options.folder, std::filesystem::exists(options.folder, error) ? "is not a folder"
+                                                                            : "no such folder");
+      return kFailed;
+    }
+  }
   try {
     return RunDecode(options);
   } catch (const SessionError& e) {
     std::cerr << "zelhost: " << e.message << "\n";
-    return 1;
+    return kFailed;
   }
 }
 

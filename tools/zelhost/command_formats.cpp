@@ -13,9 +13,13 @@ namespace zel::tool {
 namespace {
 
 constexpr const char* kFormatsHelp =
-    "usage: zelhost formats [--module PATH]\n"
+    "usage: zelhost formats [--module PATH] [-q]\n"
     "Loads the module, registers its class and prints the class, its interfaces\n"
-    "and every registry entry the registration wrote.\n";
+    "and every registry entry the registration wrote.\n"
+    "  --module PATH   the module to load (default: the one next to zelhost)\n"
+    "  -q, --quiet     accepted as on every command; formats has no warnings\n"
+    "Exit codes: 0 done, 1 the module cannot be loaded or registered, 2 a usage\n"
+    "mistake.\n";
 
 // The names of the identifiers a registration shows.
 std::string NameOf(const Guid& id) {
@@ -75,7 +79,7 @@ std::string ValueText(const host::DictionaryObject& values, const std::string& k
 }  // namespace
 
 int Formats(const std::vector<std::string>& args) {
-  const CommandLine line(args, {"--help"}, {"--module"});
+  const CommandLine line(args, {"--help", "-q", "--quiet"}, {"--module"});
   if (line.Has("--help")) {
     std::cout << kFormatsHelp;
     return 0;

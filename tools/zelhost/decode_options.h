@@ -15,6 +15,9 @@ enum class DecodeMode {
 };
 
 struct DecodeOptions {
+  std::vector<std::string> inputs;  // as given; "-" is standard input
+  std::string folder;               // -d: each output named after its input there
+  // The file at hand: one of the inputs, and where its sound goes.
   std::string input;
   std::string output;  // "-": standard output
   DecodeMode mode = DecodeMode::Decoded;
@@ -22,6 +25,10 @@ struct DecodeOptions {
   uint32_t bufferBytes = 65536;
   std::optional<double> startSeconds;
   std::optional<int32_t> startFrame;
+  std::optional<double> endSeconds;       // --end: the time the output ends at
+  std::optional<double> durationSeconds;  // --duration: how long the output lasts
+  bool noClobber = false;
+  bool quiet = false;
   bool trace = false;
   std::optional<std::string> module;
   bool help = false;
@@ -31,5 +38,8 @@ struct DecodeOptions {
 DecodeOptions ParseDecodeOptions(const std::vector<std::string>& args);
 
 extern const char* const kDecodeHelp;
+
+// The output of each input with -d FOLDER: FOLDER/NAME.wav for NAME.zel.
+std::string OutputInFolder(const std::string& folder, const std::string& input);
 
 }  // namespace zel::tool

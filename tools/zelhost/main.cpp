@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -5,6 +6,8 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "session.h"
+#include "version.h"
 
 namespace {
 
@@ -15,12 +18,39 @@ constexpr const char* kUsage =
     "commands:\n"
     "  formats           register the module's class and print what it registered\n"
     "  info FILE         parse a ZEL file's header and print its description\n"
-    "  decode FILE -o OUT.wav\n"
-    "                    import a ZEL file and write the sound as a WAV file\n"
+    "  decode FILE -o OUT.wav | FILE... -d FOLDER\n"
+    "                    import ZEL files and write their sound as WAV files\n"
     "  encode IN.wav -o OUT.zel --codec ima|ulaw|alaw|pcm16\n"
     "                    write a ZEL file from a 16-bit PCM WAV file\n"
     "\n"
-    "`zelhost COMMAND --help` describes a command's options.\n";
+    "`zelhost COMMAND --help` (or `zelhost help COMMAND`) describes a command's\n"
+    "options. --version shows the versions of zelhost and of the module it loads\n"
+    "(with --module PATH, that module's).\n"
+    "Exit codes: 0 done, 1 failure, 2 a usage mistake, 3 a file cut short (decode).\n";
+
+const char* const kCommands[] = {"formats", "info", "decode", "encode"};
+
+int Run(const std::string& command, const std::vector<std::string>& rest) {
+  if (command == "formats") return zel::tool::Formats(rest);
+  if (command == "info") return zel::tool::Info(rest);
+  if (command == "decode") return zel::tool::Decode(rest);
+  return zel::tool::Encode(rest);
+}
+
+// zelhost's version, then the module's, read from the module file.
+int Version(const std::vector<std::string>& args) {
+  const auto option = std::find(args.begin(), args.end(), "--module");
+  const std::string* named = option != args.end() && option + 1 != args.end() ? &*(option + 1) : nullptr;
+  const std::string module = zel::tool::ModulePath(named);
+  std::cout << "zelhost " << zel::tool::ToolVersion() << "\n";
+  const auto version = zel::tool::ModuleVersion(module);
+  if (!version) {
+    std::cout << "module: no version found in " << module << "\n";
+    return 1;
+  }
+  std::cout << "module " << *version << " " << module << "\n";
+  return 0;
+}
 
 }  // namespace
 
@@ -32,18 +62,23 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+  if (std::find(args.begin(), args.end(), "--version") != args.end()) return Version(args);
+  const bool help = args[0] == "--help" || args[0] == "-h" || args[0] == "help";
+  if (help && args.size() == 1) {
     std::cout << kUsage;
     return 0;
   }
-  const std::vector<std::string> rest(args.begin() + 1, args.end());
-  try {
-    if (args[0] == "formats") return zel::tool::Formats(rest);
-    if (args[0] == "info") return zel::tool::Info(rest);
-    if (args[0] == "decode") return zel::tool::Decode(rest);
-    if (args[0] == "encode") return zel::tool::Encode(rest);
-    std::cerr << "zelhost: unknown command " << args[0] << "\n" << kUsage;
+  // `help CMD` is `CMD --help`.
+  const std::string command = help ? args[1] : args[0];
+  const bool known = std::find(std::begin(kCommands), std::end(kCommands), command) != std::end(kCommands);
+  if (!known) {
+    std::cerr << "zelhost: unknown command " << command << "\n" << kUsage;
     return 2;
+  }
+  const std::vector<std::string> rest =
+      help ? std::vector<std::string>{"--help"} : std::vector<std::string>(args.begin() + 1, args.end());
+  try {
+    return Run(command, rest);
   } catch (const zel::tool::UsageError& e) {
     std::cerr << "zelhost: " << e.message << " (see zelhost " << args[0] << " --help)\n";
     return 2;

@@ -1,32 +1,44 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 namespace zel::tool {
 
-// One line on standard error that a long decode keeps up to date, for a
-// person watching a terminal; nothing at all when standard error is not a
-// terminal or the input is short, so scripts and logs see no such line.
+// One line on standard error that a long run keeps up to date, for a person
+// watching a terminal: percent, speed and time left. It shows once the run
+// has taken a second, so short runs, scripts and logs (standard error not a
+// terminal) and -q see no such line.
 class Progress {
  public:
-  // Files up to this size end before anyone would look.
-  static constexpr uint64_t kLongFile = 8u << 20;
+  static constexpr std::chrono::milliseconds kQuietFor{1000};
 
-  Progress(std::string label, uint64_t inputBytes);
+  explicit Progress(std::string label);
+  // The input's size no longer matters: time decides.
+  Progress(std::string label, uint64_t /*inputBytes*/) : Progress(std::move(label)) {}
   ~Progress() { End(); }
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
   // The output so far, against what is expected in all.
   void Update(uint64_t done, uint64_t expected);
-  // Ends the line, so that what follows starts on a line of its own.
+  // Ends the line, at 100% when the run got there, so that what follows
+  // starts on a line of its own.
   void End();
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  void Show(uint64_t done, uint64_t expected);
+
   std::string label_;
   bool on_;
-  int shown_ = -1;  // percent last shown
+  bool shown_ = false;
+  uint64_t done_ = 0;
+  uint64_t expected_ = 0;
+  Clock::time_point start_;
+  Clock::time_point last_;
 };
 
 }  // namespace zel::tool

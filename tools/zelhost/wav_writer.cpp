@@ -21,7 +21,6 @@ namespace {
 // (the data starts after the 44-byte header): the system copies fastest so.
 constexpr size_t kStage = 1 << 20;
 constexpr size_t kPage = 4096;
-constexpr size_t kHeaderBytes = 44;
 
 void PutLe16(std::vector<uint8_t>& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v));
@@ -54,6 +53,16 @@ Result WavWriter::LayOut() {
   layout_ = describe_();
   laidOut_ = true;
   if (layout_.form == SampleForm::WholeFile) return 0;
+  const uint64_t byteRate = uint64_t{layout_.sampleRate} * layout_.channels * HeaderBits() / 8;
+  if (layout_.sampleRate == 0)
+    refusal_ = "its sample rate is 0, which a WAV file cannot carry";
+  else if (layout_.channels == 0)
+    refusal_ = "it has no channel, which a WAV file cannot carry";
+  else if (HeaderBits() == 0)
+    refusal_ = "its samples have 0 bits, which a WAV file cannot carry";
+  else if (byteRate > 0xFFFFFFFFu)
+    refusal_ = "its byte rate is more than a WAV file can carry";
+  if (!refusal_.empty()) return ErrBadFormat;
   // Better said before gigabytes are written than after.
   if (layout_.expectedBytes > kMaxWavData) {
     tooLarge_ = true;
@@ -62,23 +71,36 @@ Result WavWriter::LayOut() {
   return WriteHeader(layout_.expectedBytes);
 }
 
+uint16_t WavWriter::HeaderBits() const {
+  if (layout_.bitsPerSample != 0) return layout_.bitsPerSample;
+  return layout_.form == SampleForm::Signed8 ? 8 : 16;
+}
+
 Result WavWriter::WriteHeader(uint64_t dataBytes) {
-  const uint16_t bits = layout_.form == SampleForm::Signed8 ? 8 : 16;
-  const uint32_t align = layout_.channels * (bits / 8u);
+  const uint16_t bits = HeaderBits();
+  const uint32_t frameBits = uint32_t{layout_.channels} * bits;
+  const uint32_t align = frameBits >= 8 ? frameBits / 8 : 1;
   const uint32_t data = static_cast<uint32_t>(dataBytes);
   const uint32_t pad = data & 1;  // RIFF chunks keep to even sizes
+  const bool pcm = layout_.formatTag == 1;
   std::vector<uint8_t> header;
   PutTag(header, "RIFF");
-  PutLe32(header, 36 + data + pad);
+  PutLe32(header, static_cast<uint32_t>(HeaderBytes() - 8) + data + pad);
   PutTag(header, "WAVE");
   PutTag(header, "fmt ");
-  PutLe32(header, 16);
-  PutLe16(header, 1);  // PCM
+  PutLe32(header, pcm ? 16 : 18);
+  PutLe16(header, layout_.formatTag);
   PutLe16(header, layout_.channels);
   PutLe32(header, layout_.sampleRate);
-  PutLe32(header, layout_.sampleRate * align);
+  PutLe32(header, static_cast<uint32_t>(uint64_t{layout_.sampleRate} * frameBits / 8));
   PutLe16(header, align);
   PutLe16(header, bits);
+  if (!pcm) {
+    PutLe16(header, 0);  // no extra format bytes
+    PutTag(header, "fact");
+    PutLe32(header, 4);
+    PutLe32(header, static_cast<uint32_t>(uint64_t{data} * 8 / frameBits));
+  }
   PutTag(header, "data");
   PutLe32(header, data);
   return out_.Put(header.data(), header.size());
@@ -106,7 +128,7 @@ Result WavWriter::Convert(const uint8_t* bytes, size_t count) {
   if (stage_ == nullptr) {
     stageStorage_.resize(kStage + kPage);
     const auto address = reinterpret_cast<uintptr_t>(stageStorage_.data());
-    stage_ = stageStorage_.data() + (kPage + kHeaderBytes - address % kPage) % kPage;
+    stage_ = stageStorage_.data() + (kPage + HeaderBytes() - address % kPage) % kPage;
   }
   while (count > 0) {
     if (staged_ == kStage) {

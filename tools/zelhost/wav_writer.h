@@ -22,6 +22,11 @@ struct WavLayout {
   SampleForm form = SampleForm::BigEndian16;
   uint16_t channels = 1;
   uint32_t sampleRate = 0;
+  // The header's format tag and sample size: PCM of the form's size unless
+  // the data is a codec's own bytes (A-law 6, mu-law 7, ...), which then
+  // get the fmt chunk of 18 bytes and the fact chunk such files carry.
+  uint16_t formatTag = 1;
+  uint16_t bitsPerSample = 0;  // 0: the form's
   // The data size the description promises. A header that cannot be
   // rewritten at the end carries it, and the data is made to fit it.
   uint64_t expectedBytes = 0;
@@ -49,6 +54,9 @@ class WavWriter final : public host::Sink {
   uint64_t Received() const { return received_; }
   // The sound was more than the 4 GiB sizes of a WAV header can count.
   bool TooLarge() const { return tooLarge_; }
+  // What in the layout a WAV header cannot carry (a sample rate of 0, no
+  // channel), found before anything was written; empty when all is well.
+  const std::string& Refusal() const { return refusal_; }
   // The bytes received differ from what a pipe's header promised.
   bool Mismatch() const {
     return laidOut_ && !seekable_ && layout_.form != SampleForm::WholeFile &&
@@ -59,6 +67,8 @@ class WavWriter final : public host::Sink {
  private:
   Result LayOut();
   Result WriteHeader(uint64_t dataBytes);
+  uint16_t HeaderBits() const;
+  size_t HeaderBytes() const { return layout_.formatTag == 1 ? 44 : 58; }
   Result Emit(const uint8_t* bytes, size_t count);
   Result Convert(const uint8_t* bytes, size_t count);
 
@@ -69,6 +79,7 @@ class WavWriter final : public host::Sink {
   WavLayout layout_;
   bool laidOut_ = false;
   bool tooLarge_ = false;
+  std::string refusal_;
   uint64_t received_ = 0;
   uint64_t emitted_ = 0;  // data bytes gone to the output
   bool carrying_ = false;  // the first byte of a sample split between two Puts

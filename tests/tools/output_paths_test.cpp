@@ -1,0 +1,234 @@
+// zelhost on Linux, where paths point elsewhere: symbolic links, devices,
+// FIFOs, standard output as a file, a pipe or a terminal, a file appended
+// to, pipes named as inputs, modes and refusals, a reader that closes the
+// pipe early. Each test works in a folder of its own through a small bash
+// script, and compares what arrives with a plain decode to a file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/host/program_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool IsSymlink(const fs::path& path) {
+  std::error_code error;
+  return fs::is_symlink(fs::symlink_status(path, error));
+}
+
+class OutputPathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zelhost-paths-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    fs::create_directory(folder_ / "tmp");
+    ASSERT_EQ(Shell("\"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o ref.wav"), 0) << Errors();
+    reference_ = ReadText(folder_ / "ref.wav");
+    ASSERT_GT(reference_.size(), 44u);
+  }
+  void TearDown() override {
+    // What a run copied from a pipe goes with the run.
+    EXPECT_TRUE(fs::is_empty(folder_ / "tmp")) << "a temporary copy was left behind";
+    std::error_code error;
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, error);
+    fs::remove_all(folder_, error);
+  }
+
+  // Runs the script in the test's folder with ZELHOST, FIXTURE and SAMPLES
+  // set and its standard error in `errors`; the exit code.
+  int Shell(const std::string& script) {
+    const fs::path bin = zel::host::ProgramFolder();
+    std::ofstream(folder_ / "run.sh") << "cd " << Quote(folder_) << " || exit 99\n"
+                                      << "export TMPDIR=" << Quote(folder_ / "tmp") << "\n"
+                                      << "ZELHOST=" << Quote(bin / "zelhost") << "\n"
+                                      << "FIXTURE=" << Quote(bin / "zel_fixture") << "\n"
+                                      << "SAMPLES=" << Quote(ZEL_SAMPLES_DIR) << "\n"
+                                      << script << "\n";
+    const std::string command =
+        "bash " + Quote(folder_ / "run.sh") + " 2>" + Quote(folder_ / "errors");
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  std::string Errors() const { return ReadText(folder_ / "errors"); }
+  std::string File(const std::string& name) const { return ReadText(folder_ / name); }
+  fs::path At(const std::string& name) const { return folder_ / name; }
+  const std::string& Reference() const { return reference_; }
+
+  static std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+
+ private:
+  fs::path folder_;
+  std::string reference_;
+};
+
+// Where a decode of speech-ulaw.zel is sent, and the file that must then
+// hold what a decode to a file holds, after `before` bytes that were there.
+struct Destination {
+  const char* name;
+  const char* script;  // $RUN is the decode without its -o
+  const char* holder;
+  const char* link;    // must still be a symbolic link afterwards, or null
+  size_t before;
+};
+
+const Destination kDestinations[] = {
+    {"a link to a file", "printf old > target.wav; ln -s target.wav out.wav; $RUN -o out.wav",
+     "target.wav", "out.wav", 0},
+    {"a link to a new name", "ln -s new.wav out.wav; $RUN -o out.wav", "new.wav", "out.wav", 0},
+    {"a link to a link to a file in another folder",
+     "mkdir sub; ln -s sub/target.wav one; ln -s one out.wav; $RUN -o out.wav", "sub/target.wav",
+     "one", 0},
+    {"a link to /proc/self/fd/1, standard output a file",
+     "ln -s /proc/self/fd/1 out; $RUN -o out > got.wav", "got.wav", "out", 0},
+    {"a link to /proc/self/fd/1, standard output a pipe",
+     "ln -s /proc/self/fd/1 out; $RUN -o out | cat > got.wav", "got.wav", "out", 0},
+    {"/dev/stdout, a file", "$RUN -o /dev/stdout > got.wav", "got.wav", nullptr, 0},
+    {"a FIFO", "mkfifo fifo; cat fifo > got.wav & $RUN -o fifo; s=$?; wait; [ -p fifo ] && exit $s",
+     "got.wav", nullptr, 0},
+    {"standard output appended to", "printf 'old bytes' > got.wav; $RUN -o - >> got.wav",
+     "got.wav", nullptr, 9},
+    {"standard output after other bytes", "{ printf 'old bytes'; $RUN -o -; } > got.wav", "got.wav",
+     nullptr, 9},
+};
+
+TEST_F(OutputPathsTest, WritesWhereThePathPoints) {
+  for (const Destination& d : kDestinations) {
+    SCOPED_TRACE(d.name);
+    const std::string script = std::string("RUN=\"$ZELHOST decode $SAMPLES/speech-ulaw.zel\"\n") +
+                               "rm -rf out out.wav one sub new.wav target.wav got.wav fifo\n" +
+                               d.script;
+    ASSERT_EQ(Shell(script), 0) << Errors();
+    EXPECT_EQ(Errors(), "");
+    const std::string got = File(d.holder);
+    ASSERT_EQ(got.size(), d.before + Reference().size());
+    EXPECT_TRUE(got.substr(d.before) == Reference()) << "other bytes than a decode to a file";
+    if (d.link != nullptr) {
+      EXPECT_TRUE(IsSymlink(At(d.link))) << d.link << " was replaced";
+    }
+  }
+}
+
+TEST_F(OutputPathsTest, DevicesAreWrittenStraight) {
+  ASSERT_EQ(Shell("ln -s /dev/null null; \"$ZELHOST\" decode \"$SAMPLES/speech-ima.zel\" -o null"),
+            0)
+      << Errors();
+  EXPECT_TRUE(IsSymlink(At("null")));
+  struct stat status;
+  ASSERT_EQ(stat("/dev/null", &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+// Run as root, the owner and group are kept too.
+TEST_F(OutputPathsTest, AnExistingFileKeepsItsModeAndOwner) {
+  const bool root = geteuid() == 0;
+  for (const fs::perms mode : {fs::perms(0640), fs::perms(0600), fs::perms(0755), fs::perms(0664)}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    std::ofstream(At("kept.wav")) << "old";
+    fs::permissions(At("kept.wav"), mode);
+    struct stat before;
+    ASSERT_EQ(stat(At("kept.wav").c_str(), &before), 0);
+    if (root) {
+      ASSERT_EQ(chown(At("kept.wav").c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(Shell("umask 022; \"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o kept.wav"), 0)
+        << Errors();
+    EXPECT_EQ(fs::status(At("kept.wav")).permissions(), mode);
+    EXPECT_TRUE(File("kept.wav") == Reference());
+    struct stat after;
+    ASSERT_EQ(stat(At("kept.wav").c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, root ? 65534u : before.st_uid);
+    EXPECT_EQ(after.st_gid, root ? 65534u : before.st_gid);
+  }
+}
+
+// What the user may not write is refused as cp refuses it; a file the user
+// may write in a folder that takes no new file is written in place.
+TEST_F(OutputPathsTest, PermissionsAreTheSystemsToGive) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file and folder";
+  std::ofstream(At("locked.wav")) << "old";
+  fs::permissions(At("locked.wav"), fs::perms(0444));
+  EXPECT_EQ(Shell("\"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o locked.wav"), 1);
+  EXPECT_NE(Errors().find("locked.wav: cannot write: Permission denied"), std::string::npos)
+      << Errors();
+  EXPECT_EQ(File("locked.wav"), "old");
+
+  fs::create_directory(At("shut"));
+  std::ofstream(At("shut/open.wav")) << "old";
+  fs::permissions(At("shut"), fs::perms(0555));
+  EXPECT_EQ(Shell("\"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o shut/open.wav"), 0)
+      << Errors();
+  EXPECT_TRUE(File("shut/open.wav") == Reference());
+}
+
+TEST_F(OutputPathsTest, AnOutputThatIsTheInputIsRefused) {
+  const std::string input = File("ref.wav");
+  ASSERT_EQ(Shell("cp \"$SAMPLES/speech-ulaw.zel\" in.zel; ln -s in.zel out.wav; "
+                  "\"$ZELHOST\" decode in.zel -o out.wav"),
+            1);
+  EXPECT_NE(Errors().find("out.wav: is the input file"), std::string::npos) << Errors();
+  EXPECT_TRUE(File("in.zel") == ReadText(fs::path(ZEL_SAMPLES_DIR) / "speech-ulaw.zel"));
+}
+
+// Inputs that cannot seek, named by their paths: read the same as the file.
+TEST_F(OutputPathsTest, PipesNamedAsInputsAreReadAsTheFile) {
+  const char* const kScripts[] = {
+      "cat \"$SAMPLES/speech-ulaw.zel\" | \"$ZELHOST\" decode /dev/stdin -o got.wav",
+      "cat \"$SAMPLES/speech-ulaw.zel\" | \"$ZELHOST\" decode - -o got.wav",
+      "\"$ZELHOST\" decode <(cat \"$SAMPLES/speech-ulaw.zel\") -o got.wav",
+      "mkfifo in; cat \"$SAMPLES/speech-ulaw.zel\" > in & \"$ZELHOST\" decode in -o got.wav",
+  };
+  for (const char* script : kScripts) {
+    SCOPED_TRACE(script);
+    ASSERT_EQ(Shell(std::string("rm -f got.wav in\n") + script), 0) << Errors();
+    EXPECT_EQ(Errors(), "");
+    EXPECT_TRUE(File("got.wav") == Reference());
+  }
+}
+
+// A reader that wants only the start: the run ends quietly, in any mode.
+TEST_F(OutputPathsTest, APipeClosedEarlyEndsTheRunQuietly) {
+  ASSERT_EQ(Shell("\"$FIXTURE\" silence 40000000 big.zel"), 0);
+  for (const char* options : {"", "--plain", "--via stream", "--whole-file"}) {
+    SCOPED_TRACE(options);
+    const std::string run = std::string("\"$ZELHOST\" decode big.zel -o - ") + options;
+    ASSERT_EQ(Shell(run + " | head -c 100 > head.bin; exit ${PIPESTATUS[0]}"), 0) << Errors();
+    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(File("head.bin").size(), 100u);
+  }
+}
+
+// Binary output is not written to a terminal, nor a file read from one.
+TEST_F(OutputPathsTest, TerminalsAreRefused) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+  const std::pair<const char*, const char*> kRows[] = {
+      {"$ZELHOST decode $SAMPLES/speech-ulaw.zel -o -", "standard output: is a terminal"},
+      {"$ZELHOST decode $SAMPLES/speech-ulaw.zel -o /dev/tty", "/dev/tty: is a terminal"},
+      {"$ZELHOST decode - -o got.wav", "standard input: is a terminal"},
+  };
+  for (const auto& [command, words] : kRows) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(Shell(std::string("script -qec \"") + command + "\" /dev/null > said.txt"), 1);
+    const std::string said = File("said.txt");
+    EXPECT_NE(said.find(words), std::string::npos) << said;
+    EXPECT_LT(said.size(), 300u) << "sound went to the terminal";
+    EXPECT_FALSE(fs::exists(At("got.wav")));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "input_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "temporary_files.h"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#define ZEL_GETPID _getpid
+#define ZEL_ISATTY _isatty
+#else
+#include <unistd.h>
+#define ZEL_GETPID getpid
+#define ZEL_ISATTY isatty
+#endif
+
+namespace zel::tool {
+namespace {
+
+bool IsStream(const std::string& name) {
+  if (name == "-") return true;
+  std::error_code error;
+  const auto status = std::filesystem::status(name, error);
+  return !error && (std::filesystem::is_fifo(status) || std::filesystem::is_character_file(status) ||
+                    std::filesystem::is_socket(status));
+}
+
+std::string TemporaryName() {
+  static std::atomic<int> count{0};
+  std::error_code error;
+  auto folder = std::filesystem::temp_directory_path(error);
+  if (error) folder = ".";
+  return (folder / ("zelhost-" + std::to_string(ZEL_GETPID()) + "-" + std::to_string(++count) +
+                    ".input"))
+      .string();
+}
+
+// Copies everything the stream gives into a new file; the words of the first
+// failure, or empty.
+std::string Copy(std::FILE* from, const std::string& to) {
+  std::FILE* out = std::fopen(to.c_str(), "wb");
+  if (out == nullptr) return "cannot make a copy in " + to + ": " + std::strerror(errno);
+  std::vector<char> block(1 << 16);
+  std::string problem;
+  size_t n;
+  while ((n = std::fread(block.data(), 1, block.size(), from)) > 0)
+    if (std::fwrite(block.data(), 1, n, out) != n) {
+      problem = "cannot make a copy in " + to + ": " + std::strerror(errno);
+      break;
+    }
+  if (problem.empty() && std::ferror(from)) problem = std::string("cannot read: ") + std::strerror(errno);
+  if (std::fclose(out) != 0 && problem.empty())
+    problem = "cannot make a copy in " + to + ": " + std::strerror(errno);
+  return problem;
+}
+
+}  // namespace
+
+std::unique_ptr<InputFile> InputFile::Open(const std::string& name, std::string* problem) {
+  if (!IsStream(name)) return std::unique_ptr<InputFile>(new InputFile(name, name, false));
+  if (name == "-" && ZEL_ISATTY(0)) {
+    *problem = "is a terminal, and a ZEL file is not typed in (redirect or pipe it)";
+    return nullptr;
+  }
+  const std::string copy = TemporaryName();
+  KeepTemporary(copy);
+  std::FILE* from = stdin;
+  if (name == "-") {
+#if defined(_WIN32)
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+  } else if ((from = std::fopen(name.c_str(), "rb")) == nullptr) {
+    *problem = std::string("cannot read: ") + std::strerror(errno);
+    ForgetTemporary(copy);
+    return nullptr;
+  }
+  *problem = Copy(from, copy);
+  if (from != stdin) std::fclose(from);
+  if (!problem->empty()) {
+    RemoveTemporary(copy);
+    return nullptr;
+  }
+  return std::unique_ptr<InputFile>(new InputFile(name, copy, true));
+}
+
+InputFile::~InputFile() {
+  if (copied_) RemoveTemporary(path_);
+}
+
+}  // namespace zel::tool

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "plugin/module/result_codes.h"
+
+namespace zel::tool {
+
+// What is wrong with an input the module refused, in words, from a look at
+// the file itself: "no such file", "is a folder", "is empty", "not a
+// RIFF/WAVE file", "the header ends after 20 bytes", "its format tag 0x2222
+// is not a codec of the codec library"; from the module's answer where the
+// file shows nothing.
+std::string InputProblem(const std::string& path, Result answer);
+
+}  // namespace zel::tool

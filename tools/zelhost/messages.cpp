@@ -1,0 +1,30 @@
+#include "messages.h"
+
+#include <cstdio>
+
+#include "report.h"
+
+namespace zel::tool {
+namespace {
+
+bool g_quiet = false;
+
+}  // namespace
+
+void SetQuiet(bool quiet) { g_quiet = quiet; }
+bool Quiet() { return g_quiet; }
+
+void Error(const std::string& file, const std::string& words, Result code) {
+  std::string line = "zelhost: " + file + ": " + words;
+  if (code != 0) line += ": " + ResultText(code);
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void Warning(const std::string& file, const std::string& words) {
+  if (!g_quiet) std::fprintf(stderr, "zelhost: %s: warning: %s\n", file.c_str(), words.c_str());
+}
+
+std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
+std::string OutputName(const std::string& path) { return path == "-" ? "standard output" : path; }
+
+}  // namespace zel::tool

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "plugin/module/result_codes.h"
+
+namespace zel::tool {
+
+// Every command speaks in one style on standard error:
+//   zelhost: FILE: what is wrong: ErrCode (0x...)
+//   zelhost: FILE: warning: what the options asked and the file could not give
+// FILE is the name the user gave ("standard input" and "standard output" for -).
+
+// -q: warnings (and progress) are not shown; errors always are.
+void SetQuiet(bool quiet);
+bool Quiet();
+
+// Prints the error line; the code is left off when it is 0.
+void Error(const std::string& file, const std::string& words, Result code = 0);
+void Warning(const std::string& file, const std::string& words);
+
+// How the user's name for an input or output reads in a message.
+std::string InputName(const std::string& path);
+std::string OutputName(const std::string& path);
+
+}  // namespace zel::tool

@@ -1,0 +1,52 @@
+#include "temporary_files.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace zel::tool {
+namespace {
+
+// Fixed storage: the signal handler may touch nothing that allocates.
+constexpr int kSlots = 8;
+constexpr size_t kPathBytes = 4096;
+char g_paths[kSlots][kPathBytes];
+
+extern "C" void RemoveAllAndDie(int signal) {
+  for (auto& path : g_paths)
+    if (path[0] != '\0') std::remove(path);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+bool AnyKept() {
+  for (auto& path : g_paths)
+    if (path[0] != '\0') return true;
+  return false;
+}
+
+}  // namespace
+
+void KeepTemporary(const std::string& path) {
+  if (path.size() >= kPathBytes) return;
+  for (auto& slot : g_paths) {
+    if (slot[0] != '\0') continue;
+    std::memcpy(slot, path.c_str(), path.size() + 1);
+    for (int signal : {SIGINT, SIGTERM}) std::signal(signal, RemoveAllAndDie);
+    return;
+  }
+}
+
+void ForgetTemporary(const std::string& path) {
+  for (auto& slot : g_paths)
+    if (path == slot) slot[0] = '\0';
+  if (!AnyKept())
+    for (int signal : {SIGINT, SIGTERM}) std::signal(signal, SIG_DFL);
+}
+
+void RemoveTemporary(const std::string& path) {
+  std::remove(path.c_str());
+  ForgetTemporary(path);
+}
+
+}  // namespace zel::tool
