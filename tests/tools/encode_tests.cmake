@@ -109,6 +109,10 @@ encode_test(cut-short ARGS encode @IN@ -o @OUT@ --codec pcm16 MAKE ${cut} 20044 
   EXIT 3 DATA 20000 WARNING
   "zelhost.encode.cut-short.wav: warning: cut short: its data chunk announces 55136 bytes (3.446 s), the file holds 20000 (1.250 s); encoded what it holds")
 
+# -q: no warning, the exit code still says it.
+encode_test(cut-short.quiet ARGS encode @IN@ -o @OUT@ --codec pcm16 -q MAKE ${cut} 20044 @IN@
+  EXIT 3 DATA 20000)
+
 # An encode that fails: one line, "zelhost: FILE: what is wrong", exit 1, and
 # no output, not even a temporary one.
 # encode_failure(NAME ARGS arg... EXPECT line [MAKE program arg...] [SEED file])
@@ -159,12 +163,19 @@ encode_failure(three-channels ARGS encode @IN@ -o @OUT@ --codec pcm16 MAKE ${wav
 encode_failure(rate-zero ARGS encode @IN@ -o @OUT@ MAKE ${wav} s16 1 100 @IN@ rate0
   EXPECT "zelhost: @IN@: its format gives a sample rate of 0\n")
 encode_failure(no-such-folder ARGS encode ${samples}/speech.wav -o ${out}/absent/x.zel
-  EXPECT "zelhost: ${out}/absent/x.zel: cannot write: " ": ErrFileNotFound (0x80070002)\n")
+  EXPECT "zelhost: ${out}/absent/x.zel: no such folder: " ": ErrFileNotFound (0x80070002)\n")
 encode_failure(output-is-a-folder ARGS encode ${samples}/speech.wav -o ${out}
-  EXPECT "zelhost: ${out}: cannot write: it is a folder: ErrAccessDenied (0x80070005)\n")
-# A failure leaves an earlier file of the output's name as it was.
+  EXPECT "zelhost: ${out}: is a folder: ErrAccessDenied (0x80070005)\n")
+# A failure leaves an earlier file of the output's name as it was; so do the
+# refusals of an existing output with -n and of the input as the output.
 encode_failure(keeps-the-earlier-output ARGS encode ${root}/README.md -o @OUT@
   EXPECT "README.md: not a RIFF/WAVE file" SEED ${CMAKE_SOURCE_DIR}/samples/speech-ulaw.zel)
+encode_failure(no-clobber ARGS encode ${samples}/speech.wav -o @OUT@ -n
+  EXPECT "zelhost.encode.no-clobber.zel: exists, and --no-clobber keeps it\n"
+  SEED ${CMAKE_SOURCE_DIR}/samples/speech-ulaw.zel)
+encode_failure(output-is-the-input ARGS encode @OUT@ -o @OUT@ --codec ulaw
+  EXPECT "zelhost.encode.output-is-the-input.zel: is the input file"
+  SEED ${CMAKE_SOURCE_DIR}/samples/speech.wav)
 if(NOT WIN32)
   # The write fails halfway: the output is to blame, not the input.
   encode_failure(write-fails ARGS encode ${samples}/speech.wav -o /dev/full

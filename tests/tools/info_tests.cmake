@@ -51,6 +51,8 @@ info_test(several.one-bad.json 1
 info_test(cut-short 3 ARGS info @IN@ MAKE ${cut_ima} 5000 @IN@
   EXPECT "data_size: 13784\n" "duration_seconds: 3.446\ntruncated: true\nheld_data_size: 4952\nheld_duration_seconds: 1.238\n"
          "zelhost: @IN@: warning: cut short: its data chunk announces 13784 bytes (3.446 s), the file holds 4952 (1.238 s)\n")
+info_test(cut-short.quiet 3 STREAM stdout ARGS info -q @IN@ MAKE ${cut_ima} 5000 @IN@
+  EXPECT "truncated: true\n")
 info_test(cut-short.json 3 ARGS info --json @IN@ MAKE ${cut_ima} 5000 @IN@
   EXPECT "\"truncated\": true, \"held_data_size\": 4952, \"held_duration_seconds\": 1.238}\n")
 
@@ -62,15 +64,15 @@ info_test(empty 1 STREAM stderr LINES 1 ARGS info @IN@ MAKE ${cut_ima} 0 @IN@
 info_test(random 1 STREAM stderr LINES 1 ARGS info @IN@ MAKE $<TARGET_FILE:wav_fixture> random 3000 @IN@
   EXPECT "zelhost: @IN@: not a RIFF/WAVE file: ErrEndOfData (0x80040054)\n")
 info_test(mp3 1 STREAM stderr LINES 1 ARGS info @IN@ MAKE $<TARGET_FILE:wav_fixture> mp3 @IN@
-  EXPECT "zelhost: @IN@: not a RIFF/WAVE file (it looks like MP3): ErrEndOfData (0x80040054)\n")
+  EXPECT "zelhost: @IN@: not a RIFF/WAVE file: ErrEndOfData (0x80040054)\n")
 info_test(header-cut 1 STREAM stderr LINES 1 ARGS info @IN@ MAKE ${cut_ima} 30 @IN@
   EXPECT "zelhost: @IN@: the header ends after 30 bytes: ErrEndOfData (0x80040054)\n")
 info_test(unknown-codec 1 STREAM stderr LINES 1 ARGS info @IN@
   MAKE $<TARGET_FILE:zel_fixture> unknown-codec @IN@
-  EXPECT "zelhost: @IN@: unsupported coding: format tag 0x2222, mono, 16 bits: no codec of the codec library decodes it: ErrBadFormat (0x800412C2)\n")
+  EXPECT "zelhost: @IN@: its format tag 0x2222 is not a codec of the codec library: ErrBadFormat (0x800412C2)\n")
 info_test(mp3-in-wav 1 STREAM stderr LINES 1 ARGS info @IN@
   MAKE $<TARGET_FILE:wav_fixture> mp3-in-wav @IN@
-  EXPECT "zelhost: @IN@: unsupported coding: format tag 0x0055 (MPEG Layer 3), mono, 8 bits")
+  EXPECT "zelhost: @IN@: its format tag 0x0055 is not a codec of the codec library: ErrBadFormat (0x800412C2)\n")
 if(NOT WIN32)
   # A named pipe that nobody writes would hold an open up for ever.
   info_test(fifo 1 STREAM stderr LINES 1 ARGS info @IN@ MAKE mkfifo @IN@

@@ -7,11 +7,12 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "messages.h"
 #include "output_file.h"
 #include "platform/codec/catalogue.h"
 #include "platform/codec/wav_reader.h"
 #include "platform/codec/zel_file.h"
-#include "report.h"
+#include "progress.h"
 #include "spool_file.h"
 
 #if defined(_WIN32)
@@ -25,6 +26,7 @@ namespace {
 
 constexpr const char* kEncodeHelp =
     "usage: zelhost encode IN.wav -o OUT.zel [--codec ima|ulaw|alaw|pcm16|pcm8] [--mono]\n"
+    "                      [-n] [-q]\n"
     "Writes a ZEL file from a PCM WAV file: 8-, 16-, 24- or 32-bit integer or\n"
     "32-bit float samples (plain or extensible format), mono or stereo, converted\n"
     "to 16 bits (rounded to the nearest step, no dither) and coded with the codec.\n"
@@ -34,6 +36,9 @@ constexpr const char* kEncodeHelp =
     "             pcm16 or pcm8; upper or lower case\n"
     "  --mono     mixes the channels down to one (the mean of each frame); a\n"
     "             stereo input needs it for ima\n"
+    "  -n, --no-clobber  keep an existing output file (by default it is overwritten)\n"
+    "  -q, --quiet       no warnings, no progress\n"
+    "The output is written as the path points (see zelhost decode --help).\n"
     "Exit codes: 0 done, 1 failure (nothing written), 2 usage, 3 the input's data\n"
     "chunk runs past its end (what it holds is encoded, with a warning).\n";
 
@@ -42,6 +47,8 @@ struct EncodeOptions {
   std::string output;
   std::string codec = "ima";
   bool mono = false;
+  bool noClobber = false;
+  bool quiet = false;
 };
 
 std::string Lowered(std::string text) {
@@ -58,6 +65,8 @@ EncodeOptions ParseEncodeOptions(const CommandLine& line) {
   options.input = line.Positional()[0];
   options.output = *output;
   options.mono = line.Has("--mono");
+  options.noClobber = line.Has("-n") || line.Has("--no-clobber");
+  options.quiet = line.Has("-q") || line.Has("--quiet");
   if (const auto codec = line.Value("--codec")) {
     options.codec = Lowered(*codec);
     const auto entries = codec::Catalogue();
@@ -66,17 +75,6 @@ EncodeOptions ParseEncodeOptions(const CommandLine& line) {
       throw UsageError{"unknown codec " + *codec + " (ima, ulaw, alaw, pcm16 or pcm8)"};
   }
   return options;
-}
-
-// "zelhost: FILE: what is wrong", then the result code where there is one.
-int Failed(const std::string& file, const std::string& words, Result code = 0) {
-  std::cerr << "zelhost: " << file << ": " << words << (code != 0 ? ": " + ResultText(code) : "")
-            << "\n";
-  return 1;
-}
-
-void Warn(const std::string& file, const std::string& words) {
-  std::cerr << "zelhost: " << file << ": warning: " << words << "\n";
 }
 
 std::string Seconds(uint64_t bytes, const codec::WaveFormat& format) {
@@ -98,26 +96,33 @@ Result RewriteHeader(host::FileSink& sink, const codec::WaveFormat& format, uint
 }
 
 int RunEncode(const EncodeOptions& options) {
-  const std::string inputName = options.input == "-" ? "standard input" : options.input;
+  const std::string inputName = InputName(options.input);
+  const std::string outputName = OutputName(options.output);
   std::unique_ptr<codec::WavReader> reader;
   codec::EncodePlan plan;
   try {
     reader = std::make_unique<codec::WavReader>(options.input);
     plan = codec::PlanEncoding(reader->Format(), reader->HeldBytes(), options.codec, options.mono);
   } catch (const codec::WaveError& e) {
-    return Failed(inputName, e.what());
+    Error(inputName, e.what());
+    return 1;
   }
 
   Result why = 0;
   std::string reason;
-  const auto output = OutputFile::Open(options.output, &why, &reason);
-  if (!output) return Failed(options.output, "cannot write: " + reason, why);
-  const std::string outputName = output->IsStandardOutput() ? "standard output" : options.output;
+  const OutputChecks checks{options.input == "-" ? "" : options.input, options.noClobber};
+  const auto output = OutputFile::Open(options.output, checks, &why, &reason);
+  if (!output) {
+    Error(outputName, reason, why);
+    return 1;
+  }
   host::FileSink& sink = output->Sink();
   auto writeFailed = [&](Result r) {
+    const bool gone = output->ReaderGone();  // a closed pipe: the reader took what it wanted
     output->Abandon();
-    const std::string& cause = sink.Reason().empty() ? reason : sink.Reason();
-    return Failed(outputName, "cannot write" + (cause.empty() ? "" : ": " + cause), r);
+    if (gone) return 0;
+    Error(outputName, "cannot write: " + sink.Reason(), r);
+    return 1;
   };
 
   // The header goes first, so a pipe gets the sizes before the sound: the
@@ -126,26 +131,34 @@ int RunEncode(const EncodeOptions& options) {
   std::unique_ptr<SpoolFile> spool;
   if (!reader->SizeKnown() && !output->Seekable()) {
     spool = SpoolFile::Create(&reason);
-    if (!spool) return Failed(outputName, "cannot hold the sound until its size is known: " + reason);
+    if (!spool) {
+      Error(outputName, "cannot hold the sound until its size is known: " + reason);
+      return 1;
+    }
   } else {
     const auto header = codec::WaveHeader(plan.format, plan.dataBytes);
     if (Result r = sink.Put(header.data(), header.size())) return writeFailed(r);
   }
+  Progress progress(inputName);
   bool spooled = true;
-  uint64_t frames = 0;
+  uint64_t written = 0, frames = 0;
   try {
     frames = codec::EncodeData(*reader, plan, [&](const uint8_t* bytes, size_t count) {
+      progress.Update(written += count, plan.dataBytes);
       if (spool) return spooled = spool->Put(bytes, count);
       return sink.Put(bytes, count) == 0;
     });
   } catch (const codec::WaveError& e) {
+    progress.End();
     output->Abandon();
-    return Failed(inputName, e.what());
+    Error(inputName, e.what());
+    return 1;
   }
+  progress.End();
   if (!spooled) {
     output->Abandon();
-    return Failed(outputName, "cannot hold the sound until its size is known: the temporary file "
-                              "refused it");
+    Error(outputName, "cannot hold the sound until its size is known: the temporary file refused it");
+    return 1;
   }
   if (sink.Failure() != 0) return writeFailed(sink.Failure());
   const uint64_t dataBytes = codec::EncodedBytes(*plan.entry, frames * plan.entry->channels);
@@ -153,7 +166,12 @@ int RunEncode(const EncodeOptions& options) {
     const auto header = codec::WaveHeader(plan.format, dataBytes);
     if (Result r = sink.Put(header.data(), header.size())) return writeFailed(r);
     reason.clear();
-    if (Result r = spool->CopyTo(sink, &reason)) return writeFailed(r);
+    if (Result r = spool->CopyTo(sink, &reason)) {
+      if (sink.Failure() != 0) return writeFailed(r);
+      output->Abandon();
+      Error(outputName, "cannot read the sound back from its temporary file: " + reason, r);
+      return 1;
+    }
   }
   if (dataBytes & 1) {
     const uint8_t pad = 0;
@@ -164,19 +182,24 @@ int RunEncode(const EncodeOptions& options) {
     if (output->Seekable()) {
       if (Result r = RewriteHeader(sink, plan.format, dataBytes)) return writeFailed(r);
     } else {
-      Warn(outputName, "its header announces " + std::to_string(plan.dataBytes) +
-                           " bytes of data; the input ended after " + std::to_string(frames) +
-                           " frames, " + std::to_string(dataBytes) + " bytes of data");
+      Warning(outputName, "its header announces " + std::to_string(plan.dataBytes) +
+                              " bytes of data; the input ended after " + std::to_string(frames) +
+                              " frames, " + std::to_string(dataBytes) + " bytes of data");
     }
   }
-  if (Result r = output->Commit(&reason)) return Failed(outputName, "cannot write: " + reason, r);
+  if (Result r = output->Commit(&reason)) {
+    if (output->ReaderGone()) return 0;
+    Error(outputName, reason, r);
+    return 1;
+  }
 
   if (reader->SizeKnown() && reader->HeldBytes() < reader->DeclaredBytes()) {
     const codec::WaveFormat& in = reader->Format();
-    Warn(inputName, "cut short: its data chunk announces " + std::to_string(reader->DeclaredBytes()) +
-                        " bytes (" + Seconds(reader->DeclaredBytes(), in) + "), the file holds " +
-                        std::to_string(reader->HeldBytes()) + " (" +
-                        Seconds(reader->HeldBytes(), in) + "); encoded what it holds");
+    Warning(inputName, "cut short: its data chunk announces " +
+                           std::to_string(reader->DeclaredBytes()) + " bytes (" +
+                           Seconds(reader->DeclaredBytes(), in) + "), the file holds " +
+                           std::to_string(reader->HeldBytes()) + " (" +
+                           Seconds(reader->HeldBytes(), in) + "); encoded what it holds");
     return 3;
   }
   return 0;
@@ -185,12 +208,15 @@ int RunEncode(const EncodeOptions& options) {
 }  // namespace
 
 int Encode(const std::vector<std::string>& args) {
-  const CommandLine line(args, {"--help", "--mono"}, {"-o", "--codec"});
+  const CommandLine line(
+      args, {"--help", "--mono", "-n", "--no-clobber", "-q", "--quiet"}, {"-o", "--codec"});
   if (line.Has("--help")) {
     std::cout << kEncodeHelp;
     return 0;
   }
-  return RunEncode(ParseEncodeOptions(line));
+  const EncodeOptions options = ParseEncodeOptions(line);
+  SetQuiet(options.quiet);
+  return RunEncode(options);
 }
 
 }  // namespace zel::tool

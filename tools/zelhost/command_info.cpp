@@ -7,9 +7,9 @@
 #include "command_line.h"
 #include "commands.h"
 #include "info_fields.h"
-#include "platform/codec/catalogue.h"
+#include "input_problem.h"
+#include "messages.h"
 #include "platform/codec/riff_head.h"
-#include "platform/codec/wav_reader.h"
 #include "platform/host/file_source.h"
 #include "platform/host/ref.h"
 #include "plugin/module/codec_records.h"
@@ -23,7 +23,7 @@ namespace zel::tool {
 namespace {
 
 constexpr const char* kInfoHelp =
-    "usage: zelhost info FILE... [--json] [--trace] [--module PATH]\n"
+    "usage: zelhost info FILE... [--json] [--trace] [--module PATH] [-q]\n"
     "Runs the module's header step on each FILE and prints what it found: a\n"
     "block of key: value lines per file (the file, the codec by name, the\n"
     "format tag in hex, the description's fields, and whether the data chunk\n"
@@ -32,7 +32,9 @@ constexpr const char* kInfoHelp =
     "object for one FILE, an array of objects, in order, for several (a file\n"
     "that fails is {\"file\": ..., \"error\": ...} there). Each file is opened by\n"
     "the reader itself (its OpenSource), as an import opens it.\n"
+    "Each FILE is read where it lies: a folder, pipe or device is refused.\n"
     "  --trace   every host call the module makes, on standard error\n"
+    "  -q, --quiet  no warnings\n"
     "Exit codes: 0 done, 1 a file could not be read (the others are still\n"
     "shown), 2 usage, 3 a file's data chunk runs past its end (with a warning).\n";
 
@@ -82,31 +84,6 @@ std::string NotAFile(const std::string& path) {
   return "";
 }
 
-std::string ChannelsOfBits(const codec::WaveFormat& f) {
-  const std::string channels = f.channels == 1 ? "mono" : f.channels == 2 ? "stereo"
-                                                        : std::to_string(f.channels) + " channels";
-  return channels + ", " + std::to_string(f.bitsPerSample) + " bits";
-}
-
-// Why the module refused a file, in words, from a walk of its own over the
-// file's chunks; empty when that walk finds nothing to say.
-std::string WhyRefused(const std::string& path) {
-  try {
-    codec::WavReader reader(path);
-    const codec::WaveFormat& f = reader.Format();
-    if (codec::FindByFormat(f.formatTag, f.channels, f.bitsPerSample) == nullptr)
-      return "unsupported coding: format tag " + codec::FormatTagText(f.formatTag) + ", " +
-             ChannelsOfBits(f) + ": no codec of the codec library decodes it";
-  } catch (const codec::WaveError& e) {
-    return e.what();
-  }
-  return "";
-}
-
-void Complain(const std::string& path, const std::string& words) {
-  std::cerr << "zelhost: " << path << ": " << words << "\n";
-}
-
 enum class Verdict { Done, Truncated, Failed };
 
 struct FileReport {
@@ -122,8 +99,7 @@ FileReport InfoOf(Session& session, const std::string& path) {
     return report;
   }
   if (Result r = ParseThroughReader(session, path); r != Ok) {
-    const std::string words = WhyRefused(path);
-    report.error = (words.empty() ? "" : words + ": ") + ResultText(r);
+    report.error = InputProblem(path, r) + ": " + ResultText(r);
     return report;
   }
   const InstanceRecord& instance = *session.Instance().Record();
@@ -136,8 +112,8 @@ FileReport InfoOf(Session& session, const std::string& path) {
     std::snprintf(seconds, sizeof seconds, "%.3f s), the file holds %llu (%.3f s)",
                   SecondsOf(d, uint32_t{d.DataSize}), static_cast<unsigned long long>(held.bytes),
                   SecondsOf(d, held.bytes));
-    Complain(path, "warning: cut short: its data chunk announces " +
-                       std::to_string(uint32_t{d.DataSize}) + " bytes (" + seconds);
+    Warning(path, "cut short: its data chunk announces " + std::to_string(uint32_t{d.DataSize}) +
+                      " bytes (" + seconds);
   }
   return report;
 }
@@ -145,13 +121,14 @@ FileReport InfoOf(Session& session, const std::string& path) {
 }  // namespace
 
 int Info(const std::vector<std::string>& args) {
-  const CommandLine line(args, {"--help", "--json", "--trace"}, {"--module"});
+  const CommandLine line(args, {"--help", "--json", "--trace", "-q", "--quiet"}, {"--module"});
   if (line.Has("--help")) {
     std::cout << kInfoHelp;
     return 0;
   }
   const std::vector<std::string>& paths = line.Positional();
   if (paths.empty()) throw UsageError{"info needs a FILE"};
+  SetQuiet(line.Has("-q") || line.Has("--quiet"));
   const bool json = line.Has("--json");
   const bool several = paths.size() > 1;
   const auto modulePath = line.Value("--module");
@@ -166,7 +143,7 @@ int Info(const std::vector<std::string>& args) {
       const FileReport report = InfoOf(session, path);
       trace.Drain();
       worst = std::max(worst, report.verdict);
-      if (report.verdict == Verdict::Failed) Complain(path, report.error);
+      if (report.verdict == Verdict::Failed) Error(path, report.error);
       if (report.verdict == Verdict::Failed && !(json && several)) continue;
       if (!first) out += json ? ",\n" : "\n";
       first = false;
