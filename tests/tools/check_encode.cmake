@@ -4,8 +4,11 @@
 #   [-DMAKE=program;arg;...]        run first, to write the test's input
 #   [-DPIPE_IN=file]                the file reaches zelhost through a pipe
 #   [-DSTDIN=file]                  the file is zelhost's standard input
-#   [-DTO=stdout-file|stdout-pipe]  the ARGS say -o -: standard output goes
-#                                   to OUT as a file, or through a pipe
+#   [-DTO=stdout-file|stdout-pipe|stdout-closed]
+#                                   the ARGS say -o -: standard output goes
+#                                   to OUT as a file, or through a pipe, or
+#                                   through a pipe whose reader leaves after
+#                                   100 bytes (OUT is then not checked)
 #   [-DEXIT=n]                      the exit code (default 0)
 #   [-DWARNING=line;...]            standard error holds these; else it is empty
 #   [-DTAG=n] [-DCHANNELS=n] [-DDATA=n]
@@ -81,7 +84,11 @@ function(run args output to pipe_in stdin expected_exit warning)
   elseif(NOT stdin STREQUAL "")
     set(feed INPUT_FILE "${stdin}")
   endif()
-  if(to STREQUAL "stdout-pipe")
+  if(to STREQUAL "stdout-closed")
+    execute_process(${feed} COMMAND ${emulator} ${PROGRAM} ${args} COMMAND head -c 100
+                    OUTPUT_FILE "${output}" RESULTS_VARIABLE codes ERROR_VARIABLE err)
+    set(out "")
+  elseif(to STREQUAL "stdout-pipe")
     execute_process(${feed} COMMAND ${emulator} ${PROGRAM} ${args} COMMAND cat
                     OUTPUT_FILE "${output}" RESULTS_VARIABLE codes ERROR_VARIABLE err)
     set(out "")
@@ -140,6 +147,14 @@ if(DEFINED MAKE AND NOT MAKE STREQUAL "")
 endif()
 
 run("${ARGS}" "${OUT}" "${TO}" "${PIPE_IN}" "${STDIN}" ${EXIT} "${WARNING}")
+if(TO STREQUAL "stdout-closed")
+  file(SIZE "${OUT}" taken)
+  if(NOT taken EQUAL 100)
+    fail("the reader took ${taken} bytes, not 100")
+  endif()
+  finish()
+  return()
+endif()
 foreach(check TAG:20:2 CHANNELS:22:2)
   string(REPLACE ":" ";" check "${check}")
   list(GET check 0 name)

@@ -89,6 +89,9 @@ encode_test(s24.stereo.mixed.stdout-pipe ARGS encode @IN@ -o - --mono TO stdout-
   MAKE ${wav} s24 2 5001 @IN@ AGAIN encode @IN@ -o @AGAIN@ --mono)
 encode_test(ulaw.stdout-file ARGS encode ${samples}/speech.wav -o - --codec ulaw TO stdout-file
   SAME_FILE_AS ${CMAKE_SOURCE_DIR}/samples/speech-ulaw.zel)
+# A reader that leaves early ends the run quietly, as it wanted no more.
+encode_test(stdout-closed ARGS encode @IN@ -o - --codec pcm16 TO stdout-closed
+  MAKE ${wav} s16 1 400000 @IN@)
 # Standard input, from a pipe.
 encode_test(stdin-pipe ARGS encode - -o @OUT@ PIPE_IN ${CMAKE_SOURCE_DIR}/samples/speech.wav
   SAME_FILE_AS ${CMAKE_SOURCE_DIR}/samples/speech-ima.zel)
