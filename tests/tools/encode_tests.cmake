@@ -114,7 +114,7 @@ encode_test(stdin-file ARGS encode - -o - --codec pcm16 STDIN @IN@ TO stdout-pip
 # 20000 of the 55136 bytes of 16-bit speech.
 encode_test(cut-short ARGS encode @IN@ -o @OUT@ --codec pcm16 MAKE ${cut} 20044 @IN@
   EXIT 3 DATA 20000 WARNING
-  "zelhost.encode.cut-short.wav: warning: cut short: its data chunk announces 55136 bytes (3.446 s), the file holds 20000 (1.250 s); encoded what it holds")
+  "zelhost.encode.cut-short.wav: warning: the file is cut short: its header announces 3.446 s (55136 bytes of data), it holds 1.250 s (20000 bytes), and the output holds that\n")
 
 # -q: no warning, the exit code still says it.
 encode_test(cut-short.quiet ARGS encode @IN@ -o @OUT@ --codec pcm16 -q MAKE ${cut} 20044 @IN@

@@ -50,7 +50,7 @@ info_test(several.one-bad.json 1
 # a warning, exit 3. 4952 of the 13784 bytes of the speech codec.
 info_test(cut-short 3 ARGS info @IN@ MAKE ${cut_ima} 5000 @IN@
   EXPECT "data_size: 13784\n" "duration_seconds: 3.446\ntruncated: true\nheld_data_size: 4952\nheld_duration_seconds: 1.238\n"
-         "zelhost: @IN@: warning: cut short: its data chunk announces 13784 bytes (3.446 s), the file holds 4952 (1.238 s)\n")
+         "zelhost: @IN@: warning: the file is cut short: its header announces 3.446 s (13784 bytes of data), it holds 1.238 s (4952 bytes)\n")
 info_test(cut-short.quiet 3 STREAM stdout ARGS info -q @IN@ MAKE ${cut_ima} 5000 @IN@
   EXPECT "truncated: true\n")
 info_test(cut-short.json 3 ARGS info --json @IN@ MAKE ${cut_ima} 5000 @IN@

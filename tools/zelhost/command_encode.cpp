@@ -195,11 +195,11 @@ int RunEncode(const EncodeOptions& options) {
 
   if (reader->SizeKnown() && reader->HeldBytes() < reader->DeclaredBytes()) {
     const codec::WaveFormat& in = reader->Format();
-    Warning(inputName, "cut short: its data chunk announces " +
-                           std::to_string(reader->DeclaredBytes()) + " bytes (" +
-                           Seconds(reader->DeclaredBytes(), in) + "), the file holds " +
-                           std::to_string(reader->HeldBytes()) + " (" +
-                           Seconds(reader->HeldBytes(), in) + "); encoded what it holds");
+    Warning(inputName, "the file is cut short: its header announces " +
+                           Seconds(reader->DeclaredBytes(), in) + " (" +
+                           std::to_string(reader->DeclaredBytes()) + " bytes of data), it holds " +
+                           Seconds(reader->HeldBytes(), in) + " (" +
+                           std::to_string(reader->HeldBytes()) + " bytes), and the output holds that");
     return 3;
   }
   return 0;

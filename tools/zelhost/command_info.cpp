@@ -108,12 +108,13 @@ FileReport InfoOf(Session& session, const std::string& path) {
   report.fields = InfoFields(path, instance, FormatTagOf(path), held);
   report.verdict = held.truncated ? Verdict::Truncated : Verdict::Done;
   if (held.truncated) {
-    char seconds[64];
-    std::snprintf(seconds, sizeof seconds, "%.3f s), the file holds %llu (%.3f s)",
-                  SecondsOf(d, uint32_t{d.DataSize}), static_cast<unsigned long long>(held.bytes),
-                  SecondsOf(d, held.bytes));
-    Warning(path, "cut short: its data chunk announces " + std::to_string(uint32_t{d.DataSize}) +
-                      " bytes (" + seconds);
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "the file is cut short: its header announces %.3f s (%u bytes of data), "
+                  "it holds %.3f s (%llu bytes)",
+                  SecondsOf(d, uint32_t{d.DataSize}), static_cast<unsigned>(uint32_t{d.DataSize}),
+                  SecondsOf(d, held.bytes), static_cast<unsigned long long>(held.bytes));
+    Warning(path, text);
   }
   return report;
 }
