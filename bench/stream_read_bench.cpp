@@ -28,9 +28,9 @@
 #include "platform/host/host.h"
 #include "platform/host/instance.h"
 #include "platform/host/testing/linked_module.h"
-#include "plugin/module/identifiers.h"
-#include "plugin/module/module_interfaces.h"
-#include "plugin/module/result_codes.h"
+#include <zel/identifiers.h>
+#include <zel/module_interfaces.h>
+#include <zel/result_codes.h>
 
 namespace zel::bench {
 namespace {

@@ -10,9 +10,9 @@
 # some GCC releases warn falsely (GCC 12's -Wrestrict inside std::string at
 # -O3); that must not stop someone building the module.
 option(ZEL_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
-add_compile_options(-Wall -Wextra)
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-Wall;-Wextra>")
 if(ZEL_WARNINGS_AS_ERRORS)
-  add_compile_options(-Werror)
+  add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-Werror>")
 endif()
 
 if(ZEL_SANITIZE)

@@ -10,8 +10,8 @@
 #include "platform/host/host.h"
 #include "platform/host/instance.h"
 #include "platform/host/testing/linked_module.h"
-#include "plugin/module/identifiers.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/identifiers.h>
+#include <zel/module_interfaces.h>
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "platform/host/stream_receptor.h"
 #include "platform/host/testing/linked_module.h"
 #include "plugin/import/codec_library_binding.h"
-#include "plugin/module/identifiers.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/identifiers.h>
+#include <zel/module_interfaces.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "plugin/module/call_convention.h"
-#include "plugin/module/guid.h"
-#include "plugin/module/result_codes.h"
+#include <zel/call_convention.h>
+#include <zel/guid.h>
+#include <zel/result_codes.h>
 
 // The codec library's factory of its decoder class (ZelDecoder): a host
 // registers it under the decoder's class ID and calls it from CreateInstance.

@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
-#include "plugin/module/host_objects.h"
-#include "plugin/module/identifiers.h"
+#include <zel/host_objects.h>
+#include <zel/identifiers.h>
 #include "platform/codec/catalogue.h"
 #include "platform/codec/decoder.h"
 

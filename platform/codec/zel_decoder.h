@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/module/guid.h"
-#include "plugin/module/result_codes.h"
+#include <zel/guid.h>
+#include <zel/result_codes.h>
 
 namespace zel::codec {
 

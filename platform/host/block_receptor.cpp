@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/host/host.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel::host {
 

@@ -7,7 +7,7 @@
 #include "platform/host/negotiating_receptor.h"
 #include "platform/host/sink.h"
 #include "platform/host/standard_sinks.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/module_interfaces.h>
 
 namespace zel::host {
 

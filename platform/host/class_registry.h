@@ -7,7 +7,7 @@
 
 #include "platform/host/dictionary.h"
 #include "platform/host/host_object.h"
-#include "plugin/module/host_objects.h"
+#include <zel/host_objects.h>
 
 namespace zel::host {
 

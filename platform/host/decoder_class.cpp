@@ -6,7 +6,7 @@
 #include "platform/host/dynamic_library.h"
 #include "platform/host/host.h"
 #include "platform/host/host_object.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel::host {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/codec/decoder_factory.h"
-#include "plugin/module/guid.h"
+#include <zel/guid.h>
 
 namespace zel::host {
 

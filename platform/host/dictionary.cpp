@@ -5,7 +5,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/host_identifiers.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel::host {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/host/host_object.h"
-#include "plugin/module/host_objects.h"
+#include <zel/host_objects.h>
 
 namespace zel::host {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "plugin/module/guid.h"
+#include <zel/guid.h>
 
 namespace zel::host {
 

@@ -10,7 +10,7 @@
 #include "platform/host/fault_key.h"
 #include "platform/host/operation.h"
 #include "platform/host/verdict.h"
-#include "plugin/module/result_codes.h"
+#include <zel/result_codes.h>
 
 namespace zel::host {
 

@@ -19,7 +19,7 @@
 #include "platform/host/operation.h"
 #include "platform/host/ref.h"
 #include "platform/host/verdict.h"
-#include "plugin/module/host_objects.h"
+#include <zel/host_objects.h>
 
 namespace zel::host {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/host/host_object.h"
-#include "plugin/module/host_objects.h"
+#include <zel/host_objects.h>
 
 namespace zel::host {
 

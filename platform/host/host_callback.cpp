@@ -3,7 +3,7 @@
 #include "platform/host/host.h"
 #include "platform/host/host_identifiers.h"
 #include "platform/host/host_services.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel::host {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/module/guid.h"
+#include <zel/guid.h>
 
 namespace zel::host {
 

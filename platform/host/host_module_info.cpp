@@ -1,7 +1,7 @@
 #include "platform/host/host.h"
 #include "platform/host/host_object.h"
 #include "platform/host/host_services.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel::host {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/host/books.h"
-#include "plugin/module/unknown.h"
+#include <zel/unknown.h>
 
 namespace zel::host {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "plugin/module/guid.h"
-#include "plugin/module/result_codes.h"
+#include <zel/guid.h>
+#include <zel/result_codes.h>
 
 namespace zel::host {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/module/host_objects.h"
+#include <zel/host_objects.h>
 
 namespace zel::host {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plugin/module/guid.h"
+#include <zel/guid.h>
 
 namespace zel::host {
 

@@ -5,7 +5,7 @@
 #include "platform/host/host_object.h"
 #include "platform/host/negotiation.h"
 #include "platform/host/operation.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/module_interfaces.h>
 
 namespace zel::host {
 

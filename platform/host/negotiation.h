@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin/module/guid.h"
-#include "plugin/module/sound_description.h"
+#include <zel/guid.h>
+#include <zel/sound_description.h>
 
 namespace zel::host {
 

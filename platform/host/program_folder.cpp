@@ -16,7 +16,16 @@ std::filesystem::path ProgramFolder() {
 #else
   if (readlink("/proc/self/exe", name, sizeof name - 1) < 0) return ".";
 #endif
-  return std::filesystem::path(name).parent_path();
+  const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+#if !defined(_WIN32)
+  std::error_code error;
+  const std::filesystem::path installed = folder.parent_path() / "lib" / "zel";
+  if (folder.filename() == "bin" && !std::filesystem::exists(folder / "zelimport.so", error) &&
+      std::filesystem::exists(installed / "zelimport.so", error)) {
+    return installed;
+  }
+#endif
+  return folder;
 }
 
 }  // namespace zel::host

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/host/host_results.h"
-#include "plugin/module/result_codes.h"
+#include <zel/result_codes.h>
 
 namespace zel::host {
 

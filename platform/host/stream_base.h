@@ -4,7 +4,7 @@
 
 #include "platform/host/host_object.h"
 #include "platform/host/operation.h"
-#include "plugin/module/host_objects.h"
+#include <zel/host_objects.h>
 
 namespace zel::host {
 

@@ -4,7 +4,7 @@
 
 #include "platform/host/dictionary.h"
 #include "platform/host/host.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel::host {
 

@@ -1,7 +1,7 @@
 #include "plugin/import/codec_library_binding.h"
 #include "plugin/module/creation_routines.h"
 #include "plugin/module/interface_object.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/module_interfaces.h>
 
 namespace zel {
 namespace {

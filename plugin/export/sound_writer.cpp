@@ -2,7 +2,7 @@
 
 #include "plugin/module/creation_routines.h"
 #include "plugin/module/host_calls.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel {
 namespace {

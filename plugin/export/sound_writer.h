@@ -2,7 +2,7 @@
 
 #include "plugin/module/counted_ref.h"
 #include "plugin/module/interface_object.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/module_interfaces.h>
 
 namespace zel {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "host_module_folder.h"
-#include "plugin/module/codec_library_api.h"
+#include <zel/codec_library_api.h>
 #include "plugin/module/counted_ref.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel {
 namespace {

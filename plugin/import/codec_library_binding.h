@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "plugin/module/codec_records.h"
-#include "plugin/module/host_objects.h"
+#include <zel/codec_records.h>
+#include <zel/host_objects.h>
 
 namespace zel {
 

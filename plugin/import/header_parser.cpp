@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "codec_library_binding.h"
-#include "plugin/module/codec_library_api.h"
-#include "plugin/module/identifiers.h"
-#include "plugin/module/little_endian.h"
+#include <zel/codec_library_api.h>
+#include <zel/identifiers.h>
+#include <zel/little_endian.h>
 #include "riff_chunks.h"
 
 namespace zel {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "plugin/module/host_objects.h"
+#include <zel/host_objects.h>
 #include "plugin/module/instance_record.h"
-#include "plugin/module/sound_description.h"
+#include <zel/sound_description.h>
 
 namespace zel {
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "plugin/module/host_objects.h"
+#include <zel/host_objects.h>
 
 namespace zel {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "plugin/module/little_endian.h"
+#include <zel/little_endian.h>
 
 namespace zel {
 

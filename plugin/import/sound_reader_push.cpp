@@ -1,6 +1,7 @@
+#include <zel/identifiers.h>
+
 #include "header_parser.h"
 #include "plugin/module/host_calls.h"
-#include "plugin/module/identifiers.h"
 #include "plugin/module/zel_format.h"
 #include "sound_reader.h"
 

@@ -1,6 +1,6 @@
 #include "class_table.h"
 
-#include "identifiers.h"
+#include <zel/identifiers.h>
 #include "instance_hooks.h"
 
 namespace zel {

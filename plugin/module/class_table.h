@@ -5,7 +5,7 @@
 
 #include "creation_routines.h"
 #include "entry_points.h"
-#include "guid.h"
+#include <zel/guid.h>
 
 namespace zel {
 

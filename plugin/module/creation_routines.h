@@ -1,7 +1,7 @@
 #pragma once
 
 #include "instance_record.h"
-#include "result_codes.h"
+#include <zel/result_codes.h>
 
 namespace zel {
 

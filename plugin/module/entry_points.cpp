@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "class_table.h"
-#include "identifiers.h"
+#include <zel/identifiers.h>
 #include "live_object_count.h"
 
 namespace zel {

@@ -2,30 +2,14 @@
 
 #include <cstdint>
 
-#include "call_convention.h"
-#include "class_info_record.h"
-#include "guid.h"
-#include "host_objects.h"
+#include <zel/call_convention.h>
+#include <zel/class_info_record.h>
+#include <zel/entry_points.h>
+#include <zel/guid.h>
+#include <zel/host_objects.h>
+#include <zel/result_codes.h>
+
 #include "instance_record.h"
-#include "result_codes.h"
-
-namespace zel {
-
-// The two hooks that DllGetClassForm reports for a class.
-using InitInstanceHook = Result(ZEL_CALL*)(InstanceRecord* instance);
-using TermInstanceHook = Result(ZEL_CALL*)(InstanceRecord* instance);
-
-// The signatures of the module's five exports, for hosts that resolve them.
-using DllGetClassInfoFn = Result(ZEL_CALL*)(HostAllocator* allocator, ClassInfoRecord** records);
-using DllGetClassFormFn = Result(ZEL_CALL*)(const Guid* classId, uint32_t* instanceSize,
-                                           InitInstanceHook* init, TermInstanceHook* term);
-using DllGetInterfaceFn = Result(ZEL_CALL*)(InstanceRecord* instance, const Guid* classId,
-                                           const Guid* interfaceId, void** object);
-using DllCanUnloadNowFn = Result(ZEL_CALL*)();
-using DllGetClassObjectFn = Result(ZEL_CALL*)(const Guid* classId, const Guid* interfaceId,
-                                             void** object);
-
-}  // namespace zel
 
 extern "C" {
 // The array of (class, interface) records, allocated with allocator and owned

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "counted_ref.h"
-#include "guid.h"
-#include "host_objects.h"
-#include "identifiers.h"
+#include <zel/guid.h>
+#include <zel/host_objects.h>
+#include <zel/identifiers.h>
 #include "instance_record.h"
-#include "result_codes.h"
+#include <zel/result_codes.h>
 
 namespace zel {
 

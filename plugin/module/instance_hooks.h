@@ -1,8 +1,8 @@
 #pragma once
 
-#include "call_convention.h"
+#include <zel/call_convention.h>
 #include "instance_record.h"
-#include "result_codes.h"
+#include <zel/result_codes.h>
 
 namespace zel {
 

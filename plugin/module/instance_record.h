@@ -3,23 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host_objects.h"
-#include "sound_description.h"
+#include <zel/host_objects.h>
+#include <zel/instance_header.h>
+#include <zel/sound_description.h>
 
 namespace zel {
-
-// The host's six words at the start of every instance. Word 0 is the
-// instance's operations table, so the header itself is the instance's Unknown.
-struct InstanceHeader {
-  void* Operations;
-  void* HostWord1;
-  HostCallback* Callback;
-  HostAllocator* Allocator;
-  void* HostWord4;
-  void* HostWord5;
-};
-
-static_assert(sizeof(InstanceHeader) == 6 * sizeof(void*));
 
 // Bits of DeliveryFlags.
 constexpr uint32_t DeliverDecoded = 1;

@@ -5,7 +5,7 @@
 
 #include "instance_record.h"
 #include "live_object_count.h"
-#include "result_codes.h"
+#include <zel/result_codes.h>
 
 namespace zel {
 

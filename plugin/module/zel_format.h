@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
+#include <zel/identifiers.h>
 
-#include "identifiers.h"
+#include <cstdint>
 
 namespace zel {
 

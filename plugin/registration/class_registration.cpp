@@ -1,7 +1,8 @@
 #include "class_registration.h"
 
+#include <zel/identifiers.h>
+
 #include "plugin/module/creation_routines.h"
-#include "plugin/module/identifiers.h"
 #include "plugin/module/zel_format.h"
 
 namespace zel {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugin/module/interface_object.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/module_interfaces.h>
 
 namespace zel {
 

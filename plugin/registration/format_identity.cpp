@@ -1,6 +1,6 @@
 #include "plugin/module/creation_routines.h"
 #include "plugin/module/interface_object.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/module_interfaces.h>
 
 namespace zel {
 namespace {

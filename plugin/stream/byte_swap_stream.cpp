@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "plugin/module/result_codes.h"
+#include <zel/result_codes.h>
 #include "sample_conversion.h"
 
 namespace zel {

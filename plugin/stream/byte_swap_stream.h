@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "plugin/module/counted_ref.h"
-#include "plugin/module/host_objects.h"
+#include <zel/host_objects.h>
 
 namespace zel {
 

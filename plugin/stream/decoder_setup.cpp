@@ -1,5 +1,5 @@
 #include "plugin/module/host_calls.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 #include "sound_stream.h"
 
 namespace zel {

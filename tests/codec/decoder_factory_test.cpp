@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "plugin/module/host_objects.h"
-#include "plugin/module/identifiers.h"
+#include <zel/host_objects.h>
+#include <zel/identifiers.h>
 #include "platform/codec/catalogue.h"
 #include "platform/codec/decoder.h"
 #include "tests/codec/host_fakes.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/module/host_objects.h"
+#include <zel/host_objects.h>
 
 // Small stand-ins for the host objects a decoder meets, living on a test's
 // stack. Each starts with the test's own reference and never deletes itself,

@@ -8,7 +8,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "plugin/module/codec_records.h"
+#include <zel/codec_records.h>
 
 namespace zel::codec::test {
 

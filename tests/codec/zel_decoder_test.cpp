@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 #include "platform/codec/catalogue.h"
 #include "platform/codec/decoder.h"
 #include "tests/codec/host_fakes.h"

@@ -11,8 +11,8 @@
 #include "platform/host/host_results.h"
 #include "platform/host/ref.h"
 #include "platform/host/stream_receptor.h"
-#include "plugin/module/identifiers.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/identifiers.h>
+#include <zel/module_interfaces.h>
 #include "tests/codec/test_support.h"
 #include "tests/e2e/loaded_module.h"
 #include "tests/e2e/sound_files.h"

@@ -12,8 +12,8 @@
 #include "platform/host/file_source.h"
 #include "platform/host/ref.h"
 #include "platform/host/stream_receptor.h"
-#include "plugin/module/identifiers.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/identifiers.h>
+#include <zel/module_interfaces.h>
 #include "tests/e2e/loaded_module.h"
 #include "tests/e2e/sound_files.h"
 

@@ -7,8 +7,8 @@
 #include "platform/host/file_source.h"
 #include "platform/host/ref.h"
 #include "platform/host/stream_receptor.h"
-#include "plugin/module/identifiers.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/identifiers.h>
+#include <zel/module_interfaces.h>
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN

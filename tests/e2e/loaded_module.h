@@ -12,7 +12,7 @@
 #include "platform/host/negotiation.h"
 #include "platform/host/program_folder.h"
 #include "platform/host/testing/host_test.h"
-#include "plugin/module/result_codes.h"
+#include <zel/result_codes.h>
 
 namespace zel::e2e {
 

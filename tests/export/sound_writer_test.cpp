@@ -7,7 +7,7 @@
 #include "platform/host/file_source.h"
 #include "platform/host/host.h"
 #include "platform/host/host_object.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/module_interfaces.h>
 #include "tests/support/module_fixture.h"
 
 namespace zel {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "plugin/module/entry_points.h"
-#include "plugin/module/identifiers.h"
-#include "plugin/module/result_codes.h"
+#include <zel/identifiers.h>
+#include <zel/result_codes.h>
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/module/module_interfaces.h"
+#include <zel/module_interfaces.h>
 
 namespace zel::host {
 

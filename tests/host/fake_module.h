@@ -4,7 +4,7 @@
 
 #include "platform/host/module_loader.h"
 #include "plugin/module/instance_record.h"
-#include "plugin/module/unknown.h"
+#include <zel/unknown.h>
 
 // A module of one class with one interface, built by the same rules as the
 // plug-in (objects from the instance's allocator, two instance references

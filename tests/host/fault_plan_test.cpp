@@ -9,7 +9,7 @@
 #include "platform/host/host.h"
 #include "platform/host/operation.h"
 #include "platform/host/testing/host_test.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel::host {
 namespace {

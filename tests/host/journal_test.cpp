@@ -7,7 +7,7 @@
 #include "platform/host/file_source.h"
 #include "platform/host/host.h"
 #include "platform/host/testing/host_test.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel::host {
 namespace {

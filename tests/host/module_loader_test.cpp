@@ -5,7 +5,7 @@
 
 #include "platform/host/instance.h"
 #include "platform/host/testing/host_test.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 #include "tests/host/fake_module.h"
 
 namespace zel::host {

@@ -7,7 +7,7 @@
 #include "platform/host/stream_receptor.h"
 #include "platform/host/testing/host_test.h"
 #include "tests/host/bytes_sound_stream.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel::host {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/host/class_registry.h"
 #include "platform/host/testing/host_test.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel::host {
 namespace {

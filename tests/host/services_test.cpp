@@ -5,7 +5,7 @@
 
 #include "platform/host/dictionary.h"
 #include "platform/host/testing/host_test.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel::host {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/host/file_source.h"
 #include "platform/host/host.h"
 #include "platform/host/testing/host_test.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 #include "tests/host/temp_file.h"
 
 namespace zel::host {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "plugin/import/codec_library_binding.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/module_interfaces.h>
 #include "tests/support/codec_library_double.h"
 #include "tests/support/host_streams.h"
 #include "tests/support/module_fixture.h"

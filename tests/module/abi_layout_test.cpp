@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "plugin/module/identifiers.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/identifiers.h>
+#include <zel/module_interfaces.h>
 
 namespace zel {
 namespace {

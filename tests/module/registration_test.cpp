@@ -5,7 +5,7 @@
 
 #include "platform/host/class_registry.h"
 #include "platform/host/host_results.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/module_interfaces.h>
 #include "tests/support/module_fixture.h"
 
 namespace zel {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "plugin/module/module_interfaces.h"
+#include <zel/module_interfaces.h>
 #include "tests/support/host_streams.h"
 #include "tests/support/module_fixture.h"
 

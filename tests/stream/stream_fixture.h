@@ -9,7 +9,7 @@
 
 #include "platform/host/file_source.h"
 #include "platform/host/ref.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/module_interfaces.h>
 #include "tests/stream/test_decoder.h"
 #include "tests/support/module_fixture.h"
 

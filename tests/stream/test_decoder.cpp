@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel::testing {
 

@@ -5,7 +5,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/host_object.h"
-#include "plugin/module/host_objects.h"
+#include <zel/host_objects.h>
 
 namespace zel::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/module/codec_records.h"
+#include <zel/codec_records.h>
 
 namespace zel::testing {
 

@@ -6,7 +6,7 @@
 #include "platform/host/file_source.h"
 #include "platform/host/host.h"
 #include "platform/host/ref.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel::testing {
 

@@ -6,7 +6,7 @@
 #include "platform/host/instance.h"
 #include "platform/host/testing/host_test.h"
 #include "platform/host/testing/linked_module.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 #include "plugin/module/live_object_count.h"
 
 namespace zel::testing {

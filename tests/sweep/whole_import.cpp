@@ -11,7 +11,7 @@
 #include "platform/host/testing/host_test.h"
 #include "platform/host/testing/linked_module.h"
 #include "plugin/import/codec_library_binding.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 
 namespace zel::testing {
 namespace {

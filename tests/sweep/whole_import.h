@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/host/fault_plan.h"
-#include "plugin/module/result_codes.h"
+#include <zel/result_codes.h>
 
 namespace zel::testing {
 

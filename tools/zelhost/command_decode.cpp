@@ -14,12 +14,12 @@
 #include "messages.h"
 #include "output_file.h"
 #include "platform/codec/riff_head.h"
-#include "plugin/module/codec_records.h"
+#include <zel/codec_records.h>
 #include "platform/host/block_receptor.h"
 #include "platform/host/file_source.h"
 #include "platform/host/stream_receptor.h"
-#include "plugin/module/identifiers.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/identifiers.h>
+#include <zel/module_interfaces.h>
 #include "progress.h"
 #include "report.h"
 #include "session.h"

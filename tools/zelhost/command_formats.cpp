@@ -6,7 +6,7 @@
 #include "platform/host/class_registry.h"
 #include "platform/host/dictionary.h"
 #include "platform/host/host_results.h"
-#include "plugin/module/identifiers.h"
+#include <zel/identifiers.h>
 #include "session.h"
 
 namespace zel::tool {

@@ -12,9 +12,9 @@
 #include "platform/codec/riff_head.h"
 #include "platform/host/file_source.h"
 #include "platform/host/ref.h"
-#include "plugin/module/codec_records.h"
-#include "plugin/module/identifiers.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/codec_records.h>
+#include <zel/identifiers.h>
+#include <zel/module_interfaces.h>
 #include "report.h"
 #include "session.h"
 #include "trace.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "decode_options.h"
-#include "plugin/module/sound_description.h"
+#include <zel/sound_description.h>
 #include "wav_writer.h"
 
 namespace zel::tool {

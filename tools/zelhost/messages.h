@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "plugin/module/result_codes.h"
+#include <zel/result_codes.h>
 
 namespace zel::tool {
 

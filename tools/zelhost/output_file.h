@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/host/standard_sinks.h"
-#include "plugin/module/result_codes.h"
+#include <zel/result_codes.h>
 
 namespace zel::tool {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "plugin/module/instance_record.h"
-#include "plugin/module/result_codes.h"
+#include <zel/result_codes.h>
 
 namespace zel::tool {
 

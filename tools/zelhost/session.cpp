@@ -7,8 +7,8 @@
 #include "platform/host/class_registry.h"
 #include "platform/host/decoder_class.h"
 #include "platform/host/program_folder.h"
-#include "plugin/module/identifiers.h"
-#include "plugin/module/module_interfaces.h"
+#include <zel/identifiers.h>
+#include <zel/module_interfaces.h>
 #include "report.h"
 
 namespace zel::tool {

@@ -1,5 +1,9 @@
-#pragma once
+#ifndef ZEL_LITTLE_ENDIAN_H
+#define ZEL_LITTLE_ENDIAN_H
 
+// The C++ view of record fields; the C view declares plain fixed-width fields
+// in packed records instead.
+#ifdef __cplusplus
 #include <cstdint>
 #include <cstring>
 
@@ -46,3 +50,6 @@ static_assert(sizeof(Le32) == 4 && alignof(Le32) == 1);
 static_assert(sizeof(PointerField) == sizeof(void*) && alignof(PointerField) == 1);
 
 }  // namespace zel
+#endif
+
+#endif

@@ -1,0 +1,48 @@
+# cmake --install: zelhost with the module and the codec library where it
+# finds them (Linux: bin/ and lib/zel/; Windows: all in bin/), the headers,
+# the guide, the example's sources and the CMake package ZelImport.
+include(CMakePackageConfigHelpers)
+
+if(WIN32)
+  set(ZEL_INSTALL_MODULE_DIR bin)
+  set(ZEL_MODULE_FILE zelimport.dll)
+  set(ZEL_CODEC_FILE zelcodec.dll)
+  set(ZEL_ZELHOST_FILE zelhost.exe)
+else()
+  set(ZEL_INSTALL_MODULE_DIR lib/zel)
+  set(ZEL_MODULE_FILE zelimport.so)
+  set(ZEL_CODEC_FILE libzelcodec.so)
+  set(ZEL_ZELHOST_FILE zelhost)
+endif()
+set(ZEL_INSTALL_CMAKE_DIR lib/cmake/ZelImport)
+set(ZEL_INSTALL_DOC_DIR share/doc/zel)
+
+if(TARGET zelhost)
+  install(TARGETS zelhost RUNTIME DESTINATION bin)
+endif()
+install(TARGETS zelimport LIBRARY DESTINATION ${ZEL_INSTALL_MODULE_DIR}
+                          RUNTIME DESTINATION ${ZEL_INSTALL_MODULE_DIR})
+install(TARGETS zelcodec LIBRARY DESTINATION ${ZEL_INSTALL_MODULE_DIR}
+                         RUNTIME DESTINATION ${ZEL_INSTALL_MODULE_DIR}
+                         ARCHIVE EXCLUDE_FROM_ALL)
+
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/zel DESTINATION include FILES_MATCHING PATTERN "*.h")
+install(FILES ${CMAKE_BINARY_DIR}/include/zel/version.h DESTINATION include/zel)
+
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/host-developers.md
+        DESTINATION ${ZEL_INSTALL_DOC_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/examples/c-host/c_host.c
+              ${CMAKE_SOURCE_DIR}/examples/c-host/CMakeLists.txt
+        DESTINATION ${ZEL_INSTALL_DOC_DIR}/examples/c-host)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/ DESTINATION ${ZEL_INSTALL_DOC_DIR}/samples
+        FILES_MATCHING PATTERN "*.zel")
+
+configure_file(${CMAKE_SOURCE_DIR}/cmake/ZelImportConfig.cmake.in
+               ${CMAKE_BINARY_DIR}/ZelImportConfig.cmake @ONLY)
+# The headers are the same for any build of one major version.
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/ZelImportConfigVersion.cmake
+                                 VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion
+                                 ARCH_INDEPENDENT)
+install(FILES ${CMAKE_BINARY_DIR}/ZelImportConfig.cmake
+              ${CMAKE_BINARY_DIR}/ZelImportConfigVersion.cmake
+        DESTINATION ${ZEL_INSTALL_CMAKE_DIR})

@@ -1,0 +1,58 @@
+#ifndef ZEL_CODEC_LIBRARY_API_H
+#define ZEL_CODEC_LIBRARY_API_H
+
+#include <stdint.h>
+
+#include "call_convention.h"
+#include "codec_records.h"
+#include "guid.h"
+#include "result_codes.h"
+
+/* The codec library: zelcodec.dll exports its functions by ordinal only (the
+ * module imports them so), libzelcodec.so by name. Statuses are 16-bit, 0 for
+ * success; only the low 16 bits of the returned value count. A host that
+ * brings its own codec library serves these four. */
+#define ZEL_ORDINAL_INIT_LIBRARY 100
+#define ZEL_ORDINAL_EXIT_LIBRARY 101
+#define ZEL_ORDINAL_GET_CODEC_INFO 200
+#define ZEL_ORDINAL_CREATE_DECODER 300
+#define ZEL_ORDINAL_IDENTIFY_FILE 501
+
+ZEL_EXTERN_C_BEGIN
+
+/* Binds: *handle names the session; record->FolderPath is the folder the
+ * library was found in, record->CodecCount comes back. */
+typedef uint32_t(ZEL_CALL* ZelInitLibraryFn)(uint32_t* handle, ZelLibraryInitRecord* record);
+/* Ends the session *handle. */
+typedef uint32_t(ZEL_CALL* ZelExitLibraryFn)(uint32_t* handle);
+/* The codec at index (0 to CodecCount - 1) into *info. */
+typedef uint32_t(ZEL_CALL* ZelGetCodecInfoFn)(uint32_t handle, uint16_t index, ZelCodecInfo* info);
+/* Recognises a file from its head: result->CodecId, or a non-zero status. */
+typedef uint32_t(ZEL_CALL* ZelIdentifyFileFn)(const ZelIdentifyRequest* request,
+                                              ZelIdentifyResult* result);
+/* The library's factory of the decoder class (ZelCLSID_ZelDecoder), for the
+ * host to call from CreateInstance: a new ZelSoundStreamFilter in *object,
+ * one reference for the caller; ZelErrNoInterface and null for any other
+ * interface. Exported as "CreateDecoder". */
+typedef ZelResult(ZEL_CALL* ZelCreateDecoderFn)(const ZelGuid* interfaceId, void** object);
+
+ZEL_EXTERN_C_END
+
+#ifdef __cplusplus
+#if defined(ZEL_CODEC_BUILD)
+#define ZEL_CODEC_API ZEL_EXPORT
+#else
+#define ZEL_CODEC_API
+#endif
+
+// The module and the library's own build declare the four functions.
+extern "C" {
+ZEL_CODEC_API uint32_t ZEL_CALL InitLibrary(uint32_t* handle, zel::LibraryInitRecord* record);
+ZEL_CODEC_API uint32_t ZEL_CALL ExitLibrary(uint32_t* handle);
+ZEL_CODEC_API uint32_t ZEL_CALL GetCodecInfo(uint32_t handle, uint16_t index, zel::CodecInfo* info);
+ZEL_CODEC_API uint32_t ZEL_CALL IdentifyFile(const zel::IdentifyRequest* request,
+                                             zel::IdentifyResult* result);
+}
+#endif
+
+#endif
