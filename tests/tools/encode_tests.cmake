@@ -90,12 +90,8 @@ encode_test(s24.stereo.mixed.stdout-pipe ARGS encode @IN@ -o - --mono TO stdout-
 encode_test(ulaw.stdout-file ARGS encode ${samples}/speech.wav -o - --codec ulaw TO stdout-file
   SAME_FILE_AS ${CMAKE_SOURCE_DIR}/samples/speech-ulaw.zel)
 # A reader that leaves early ends the run quietly, as it wanted no more.
-# (Under Wine the write to a closed pipe fails as an invalid argument, which
-# the output does not yet tell from other failures.)
-if(NOT WIN32)
-  encode_test(stdout-closed ARGS encode @IN@ -o - --codec pcm16 TO stdout-closed
-    MAKE ${wav} s16 1 400000 @IN@)
-endif()
+encode_test(stdout-closed ARGS encode @IN@ -o - --codec pcm16 TO stdout-closed
+  MAKE ${wav} s16 1 400000 @IN@)
 # Standard input, from a pipe.
 encode_test(stdin-pipe ARGS encode - -o @OUT@ PIPE_IN ${CMAKE_SOURCE_DIR}/samples/speech.wav
   SAME_FILE_AS ${CMAKE_SOURCE_DIR}/samples/speech-ima.zel)
