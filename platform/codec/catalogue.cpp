@@ -69,4 +69,15 @@ const CatalogueEntry* FindByName(std::string_view name, uint16_t channels) {
   return nullptr;
 }
 
+std::string_view CodecTitle(CodecKind kind) {
+  switch (kind) {
+    case CodecKind::Pcm8: return "PCM 8-bit";
+    case CodecKind::Pcm16: return "PCM 16-bit";
+    case CodecKind::ALaw: return "A-law";
+    case CodecKind::MuLaw: return "mu-law";
+    case CodecKind::ZelSpeech: return "ZEL speech codec (IMA ADPCM)";
+  }
+  return "unknown";
+}
+
 }  // namespace zel::codec

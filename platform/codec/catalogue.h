@@ -60,6 +60,9 @@ const CatalogueEntry* FindLayout(uint32_t codecId, uint32_t channels);
 // The entry for a codec name and channel count, or null.
 const CatalogueEntry* FindByName(std::string_view name, uint16_t channels);
 
+// The codec's name for people: "ZEL speech codec (IMA ADPCM)", "A-law".
+std::string_view CodecTitle(CodecKind kind);
+
 // The block size a reader derives from the block terms.
 constexpr uint32_t BlockSize(const CatalogueEntry& entry) {
   return entry.outputBytesPerSample * entry.framesPerUnit * entry.unitChannels / entry.bytesPerUnit + 1;

@@ -29,7 +29,9 @@ uint32_t Get32(std::span<const uint8_t> bytes, size_t at) {
   return Get16(bytes, at) | static_cast<uint32_t>(Get16(bytes, at + 2)) << 16;
 }
 
-WaveFormat ParseFormat(std::span<const uint8_t> chunk) {
+}  // namespace
+
+WaveFormat ParseFormatChunk(std::span<const uint8_t> chunk) {
   if (chunk.size() < 16) throw WaveError("\"fmt \" chunk shorter than 16 bytes");
   WaveFormat format{Get16(chunk, 0), Get16(chunk, 2), Get32(chunk, 4), Get32(chunk, 8),
                     Get16(chunk, 12), Get16(chunk, 14), {}};
@@ -42,8 +44,6 @@ WaveFormat ParseFormat(std::span<const uint8_t> chunk) {
   return format;
 }
 
-}  // namespace
-
 uint16_t CodingTag(const WaveFormat& format) {
   // The sub-format GUID starts with the tag it stands for, after the valid
   // bits and the channel mask.
@@ -52,14 +52,15 @@ uint16_t CodingTag(const WaveFormat& format) {
   return format.formatTag;
 }
 
-std::vector<uint8_t> SerializeWave(const WaveFormat& format, std::span<const uint8_t> data) {
+std::vector<uint8_t> WaveHeader(const WaveFormat& format, uint64_t dataBytes) {
   const bool withCbSize = format.formatTag != kFormatTagPcm || !format.codecBytes.empty();
   const uint32_t fmtSize = withCbSize ? 18 + static_cast<uint32_t>(format.codecBytes.size()) : 16;
-  const uint32_t fmtPad = fmtSize & 1, dataPad = data.size() & 1;
+  const uint32_t fmtPad = fmtSize & 1;
+  const uint32_t data = static_cast<uint32_t>(dataBytes), dataPad = data & 1;
   std::vector<uint8_t> out;
-  out.reserve(44 + format.codecBytes.size() + data.size() + 2);
+  out.reserve(46 + format.codecBytes.size());
   Put32(out, FourCc("RIFF"));
-  Put32(out, static_cast<uint32_t>(4 + 8 + fmtSize + fmtPad + 8 + data.size() + dataPad));
+  Put32(out, 4 + 8 + fmtSize + fmtPad + 8 + data + dataPad);
   Put32(out, FourCc("WAVE"));
   Put32(out, FourCc("fmt "));
   Put32(out, fmtSize);
@@ -75,9 +76,14 @@ std::vector<uint8_t> SerializeWave(const WaveFormat& format, std::span<const uin
   }
   if (fmtPad) out.push_back(0);
   Put32(out, FourCc("data"));
-  Put32(out, static_cast<uint32_t>(data.size()));
+  Put32(out, data);
+  return out;
+}
+
+std::vector<uint8_t> SerializeWave(const WaveFormat& format, std::span<const uint8_t> data) {
+  std::vector<uint8_t> out = WaveHeader(format, data.size());
   out.insert(out.end(), data.begin(), data.end());
-  if (dataPad) out.push_back(0);
+  if (data.size() & 1) out.push_back(0);
   return out;
 }
 
@@ -91,7 +97,7 @@ WaveFile ParseWave(std::span<const uint8_t> bytes) {
     const size_t size = std::min<size_t>(Get32(bytes, at + 4), bytes.size() - at - 8);
     const auto body = bytes.subspan(at + 8, size);
     if (id == FourCc("fmt ")) {
-      file.format = ParseFormat(body);
+      file.format = ParseFormatChunk(body);
       haveFormat = true;
     } else if (id == FourCc("data")) {
       if (!haveFormat) throw WaveError("\"data\" chunk before \"fmt \"");

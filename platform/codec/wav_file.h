@@ -34,6 +34,12 @@ class WaveError : public std::runtime_error {
 // The tag that names the coding: an extensible format's sub-format tag.
 uint16_t CodingTag(const WaveFormat& format);
 
+// The header of a file whose "data" chunk, the last, holds dataBytes: the
+// bytes that go before the data.
+std::vector<uint8_t> WaveHeader(const WaveFormat& format, uint64_t dataBytes);
+// The fields of a "fmt " chunk's body; throws WaveError when it is too short.
+WaveFormat ParseFormatChunk(std::span<const uint8_t> chunk);
+
 std::vector<uint8_t> SerializeWave(const WaveFormat& format, std::span<const uint8_t> data);
 // Reads "fmt " and "data" from a whole file's bytes; other chunks are skipped.
 // A "data" size beyond the end of the bytes (a stream that never came back to

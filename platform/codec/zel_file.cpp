@@ -1,11 +1,32 @@
 #include "platform/codec/zel_file.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/codec/encoder.h"
 #include "platform/codec/pcm.h"
+#include "platform/codec/wav_reader.h"
 
 namespace zel::codec {
+namespace {
+
+// Input frames per block: a few hundred kilobytes of the widest input.
+constexpr size_t kBlockFrames = 32768;
+
+// The largest data chunk whose sizes a RIFF header can count, with room for
+// the longest header written here.
+constexpr uint64_t kLargestData = 0xFFFFFFFFull - 64;
+
+std::string ChannelWords(uint16_t channels) {
+  if (channels == 1) return "mono";
+  if (channels == 2) return "stereo";
+  return std::to_string(channels) + " channels";
+}
+
+}  // namespace
 
 PcmSound PcmSoundOf(const WaveFile& file) {
   const WaveFormat& format = file.format;
@@ -39,15 +60,97 @@ WaveFile EncodeZel(const PcmSound& sound, const CatalogueEntry& entry) {
   return {ZelFormat(entry, sound.sampleRate), EncodeAll(entry.kind, sound.samples)};
 }
 
+uint64_t EncodedBytes(const CatalogueEntry& entry, uint64_t samples) {
+  switch (entry.kind) {
+    case CodecKind::Pcm16: return 2 * samples;
+    case CodecKind::ZelSpeech: return (samples + 1) / 2;
+    default: return samples;
+  }
+}
+
+EncodePlan PlanEncoding(const WaveFormat& input, uint64_t inputBytes, std::string_view codecName,
+                        bool mono) {
+  std::string why;
+  const auto coding = SampleCodingOf(input, &why);
+  if (!coding) throw WaveError(why);
+  const uint16_t channels = input.channels;
+  if (channels == 0) throw WaveError("its format gives 0 channels");
+  if (channels > 2 && !mono)
+    throw WaveError(ChannelWords(channels) + ": the codecs take mono or stereo (--mono mixes down)");
+  if (input.sampleRate == 0) throw WaveError("its format gives a sample rate of 0");
+  const size_t frameBytes = BytesPerSample(*coding) * channels;
+  if (input.blockAlign != frameBytes)
+    throw WaveError("its block align of " + std::to_string(input.blockAlign) + " bytes does not fit " +
+                    ChannelWords(channels) + " of " + std::to_string(input.bitsPerSample) + " bits");
+  const uint16_t outputChannels = mono ? 1 : channels;
+  const CatalogueEntry* entry = FindByName(codecName, outputChannels);
+  if (entry == nullptr) {
+    if (FindByName(codecName, 1) != nullptr)
+      throw WaveError("the codec " + std::string(codecName) + " is mono only, the input is " +
+                      ChannelWords(channels) + ": use --mono to mix it down");
+    throw WaveError("no codec " + std::string(codecName) + " for " + ChannelWords(outputChannels));
+  }
+  EncodePlan plan;
+  plan.coding = *coding;
+  plan.inputChannels = channels;
+  plan.mix = outputChannels != channels;
+  plan.entry = entry;
+  plan.format = ZelFormat(*entry, input.sampleRate);
+  plan.frames = inputBytes / frameBytes;
+  plan.dataBytes = EncodedBytes(*entry, plan.frames * outputChannels);
+  if (plan.dataBytes > kLargestData)
+    throw WaveError("its sound would be more than a WAV file can hold (4 GiB) in " +
+                    std::string(entry->name));
+  return plan;
+}
+
+uint64_t EncodeData(WavReader& reader, const EncodePlan& plan,
+                    const std::function<bool(const uint8_t*, size_t)>& put) {
+  const size_t frameBytes = BytesPerSample(plan.coding) * plan.inputChannels;
+  const size_t outputChannels = plan.entry->channels;
+  Encoder encoder(plan.entry->kind);
+  std::vector<uint8_t> input(kBlockFrames * frameBytes);
+  std::vector<int16_t> samples(kBlockFrames * outputChannels);
+  std::vector<uint8_t> bytes(encoder.MaxBytes(samples.size()));
+  uint64_t frames = 0;
+  for (;;) {
+    const size_t got = reader.Read(input.data(), input.size());
+    const size_t count = got / frameBytes;
+    if (count > 0) {
+      ConvertToPcm16(plan.coding, input.data(), count, plan.inputChannels, plan.mix, samples.data());
+      const size_t n = encoder.Encode(samples.data(), count * outputChannels, bytes.data());
+      frames += count;
+      if (n > 0 && !put(bytes.data(), n)) return frames;
+    }
+    if (got < input.size()) break;
+  }
+  const size_t n = encoder.Finish(bytes.data());
+  if (n > 0) put(bytes.data(), n);
+  return frames;
+}
+
 void EncodeZelFile(const std::filesystem::path& input, const std::filesystem::path& output,
-                   std::string_view codecName) {
-  const PcmSound sound = PcmSoundOf(ReadWaveFile(input));
-  const CatalogueEntry* entry = FindByName(codecName, sound.channels);
-  if (entry == nullptr)
-    throw WaveError("no codec " + std::string(codecName) + " for " + std::to_string(sound.channels) +
-                    " channels");
-  const WaveFile file = EncodeZel(sound, *entry);
-  WriteWaveFile(output, file.format, file.data);
+                   std::string_view codecName, bool mono) {
+  WavReader reader(input.string());
+  const EncodePlan plan = PlanEncoding(reader.Format(), reader.HeldBytes(), codecName, mono);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(output.string().c_str(), "wb"),
+                                                            &std::fclose);
+  auto failed = [&] { return WaveError(output.string() + ": cannot write: " + std::strerror(errno)); };
+  if (!file) throw failed();
+  auto put = [&](const uint8_t* bytes, size_t count) {
+    return std::fwrite(bytes, 1, count, file.get()) == count;
+  };
+  const std::vector<uint8_t> header = WaveHeader(plan.format, plan.dataBytes);
+  if (!put(header.data(), header.size())) throw failed();
+  const uint64_t frames = EncodeData(reader, plan, put);
+  const uint64_t bytes = EncodedBytes(*plan.entry, frames * plan.entry->channels);
+  const uint8_t pad = 0;
+  if (std::ferror(file.get()) || ((bytes & 1) && !put(&pad, 1))) throw failed();
+  if (bytes != plan.dataBytes) {
+    const std::vector<uint8_t> real = WaveHeader(plan.format, bytes);
+    if (std::fseek(file.get(), 0, SEEK_SET) != 0 || !put(real.data(), real.size())) throw failed();
+  }
+  if (std::fflush(file.get()) != 0) throw failed();
 }
 
 }  // namespace zel::codec

@@ -2,13 +2,17 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <vector>
 
 #include "platform/codec/catalogue.h"
+#include "platform/codec/pcm_conversion.h"
 #include "platform/codec/wav_file.h"
 
 namespace zel::codec {
+
+class WavReader;
 
 // Interleaved 16-bit samples.
 struct PcmSound {
@@ -31,9 +35,40 @@ WaveFormat ZelFormat(const CatalogueEntry& entry, uint32_t sampleRate);
 // channel count is not the entry's.
 WaveFile EncodeZel(const PcmSound& sound, const CatalogueEntry& entry);
 
-// Reads a 16-bit PCM WAV file and writes it as a ZEL file with the named codec
-// ("ima", "ulaw", "alaw", "pcm16", "pcm8"); throws WaveError.
+// The size of the data a codec layout makes of this many 16-bit samples.
+uint64_t EncodedBytes(const CatalogueEntry& entry, uint64_t samples);
+
+// What an encode writes, decided from the input's header before any sound is
+// read, so the ZEL file's header can go first with its sizes.
+struct EncodePlan {
+  SampleCoding coding = SampleCoding::Signed16;
+  uint16_t inputChannels = 0;
+  bool mix = false;
+  const CatalogueEntry* entry = nullptr;
+  WaveFormat format;       // the ZEL file's
+  uint64_t frames = 0;     // whole frames in the input's data
+  uint64_t dataBytes = 0;  // of the ZEL file's data chunk
+};
+
+// The plan for an input of this format holding inputBytes of data, coded
+// with the named codec ("ima", "ulaw", "alaw", "pcm16", "pcm8"), mixed down
+// to mono when asked. Throws WaveError, in words, for an input it cannot
+// encode so (its coding, channel count or rate, or a stereo input to a mono
+// codec).
+EncodePlan PlanEncoding(const WaveFormat& input, uint64_t inputBytes, std::string_view codecName,
+                        bool mono);
+
+// Reads the input's data block by block, converts and encodes each block and
+// hands the codec bytes to put, until the data ends or put answers false.
+// The speech codec's state runs on across the blocks, so the bytes are those
+// of one encode of the whole sound. Returns the input frames encoded; throws
+// WaveError when the input cannot be read.
+uint64_t EncodeData(WavReader& reader, const EncodePlan& plan,
+                    const std::function<bool(const uint8_t*, size_t)>& put);
+
+// Reads a PCM WAV file and writes it as a ZEL file with the named codec,
+// streaming; throws WaveError.
 void EncodeZelFile(const std::filesystem::path& input, const std::filesystem::path& output,
-                   std::string_view codecName);
+                   std::string_view codecName, bool mono = false);
 
 }  // namespace zel::codec

@@ -1,9 +1,7 @@
 // The module's version, where a program that only has the file can find it:
 // a marker in the module's read-only data, kept by the compiler though
 // nothing in the module reads it. It is no export.
-#ifndef ZEL_VERSION
-#error "ZEL_VERSION is the project's version, given by the build"
-#endif
+#include <zel/version.h>
 
 namespace zel {
 namespace {
@@ -11,7 +9,7 @@ namespace {
 #if defined(__GNUC__)
 __attribute__((used))
 #endif
-const char kModuleVersionMarker[] = "zelimport-version: " ZEL_VERSION;
+const char kModuleVersionMarker[] = "zelimport-version: " ZEL_VERSION_STRING;
 
 }  // namespace
 }  // namespace zel

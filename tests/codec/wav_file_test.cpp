@@ -91,6 +91,37 @@ TEST(ZelFile, EncodesA16BitFileWithTheNamedCodec) {
   }
 }
 
+// Long enough for several blocks, and odd, so the speech codec's state and
+// its half-filled last byte cross block boundaries.
+TEST(ZelFile, EncodesBlockByBlockWhatOneWholeEncodeMakes) {
+  test::TempDir dir;
+  const size_t frames = 70001;
+  const PcmSound sound{8000, 1, test::Chirp(frames, 1, 30000)};
+  WriteWaveFile(dir / "in.wav", ZelFormat(*FindByName("pcm16", 1), 8000),
+                EncodeZel(sound, *FindByName("pcm16", 1)).data);
+  for (const char* name : {"ima", "ulaw", "pcm16"}) {
+    EncodeZelFile(dir / "in.wav", dir / "out.zel", name);
+    const std::vector<uint8_t> bytes = test::ReadBytes(dir / "out.zel");
+    const WaveFile whole = EncodeZel(sound, *FindByName(name, 1));
+    EXPECT_EQ(bytes, SerializeWave(whole.format, whole.data)) << name;
+  }
+}
+
+TEST(ZelFile, MixesAStereoFileDownForTheSpeechCodec) {
+  test::TempDir dir;
+  const PcmSound stereo{8000, 2, test::Chirp(40001, 2, 30000)};
+  WriteWaveFile(dir / "in.wav", ZelFormat(*FindByName("pcm16", 2), 8000),
+                EncodeZel(stereo, *FindByName("pcm16", 2)).data);
+  PcmSound mono{8000, 1, {}};
+  for (size_t i = 0; i + 1 < stereo.samples.size(); i += 2) {
+    // The mean, halves rounded up.
+    const int sum = stereo.samples[i] + stereo.samples[i + 1];
+    mono.samples.push_back(static_cast<int16_t>(sum >= 0 ? (sum + 1) / 2 : -((-sum) / 2)));
+  }
+  EncodeZelFile(dir / "in.wav", dir / "out.zel", "ima", true);
+  EXPECT_EQ(ReadWaveFile(dir / "out.zel").data, EncodeZel(mono, *FindByName("ima", 1)).data);
+}
+
 TEST(ZelFile, RefusesWhatItCannotEncode) {
   test::TempDir dir;
   const PcmSound stereo{8000, 2, test::Chirp(100, 2, 8000)};
@@ -98,8 +129,9 @@ TEST(ZelFile, RefusesWhatItCannotEncode) {
   WriteWaveFile(dir / "in.wav", ZelFormat(*FindByName("pcm16", 2), 8000), EncodeZel(stereo, *FindByName("pcm16", 2)).data);
   EXPECT_THROW(EncodeZelFile(dir / "in.wav", dir / "out.zel", "ima"), WaveError);
   EXPECT_THROW(EncodeZelFile(dir / "in.wav", dir / "out.zel", "gsm"), WaveError);
-  WriteWaveFile(dir / "in8.wav", ZelFormat(*FindByName("pcm8", 1), 8000), std::vector<uint8_t>(10, 0x80));
-  EXPECT_THROW(EncodeZelFile(dir / "in8.wav", dir / "out.zel", "ulaw"), WaveError);
+  // Companded input is not PCM: nothing here converts it.
+  WriteWaveFile(dir / "alaw.wav", ZelFormat(*FindByName("alaw", 1), 8000), std::vector<uint8_t>(10, 0xD5));
+  EXPECT_THROW(EncodeZelFile(dir / "alaw.wav", dir / "out.zel", "ulaw"), WaveError);
   EXPECT_THROW(EncodeZelFile(dir / "missing.wav", dir / "out.zel", "ulaw"), WaveError);
 }
 

@@ -70,7 +70,13 @@ class OutputPathsTest : public ::testing::Test {
   fs::path At(const std::string& name) const { return folder_ / name; }
   const std::string& Reference() const { return reference_; }
 
-  static std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+  static std::string Quote(const fs::path& path) {
+    // Built by appending: GCC 12 at -O3 warns, falsely, on "'" + a temporary.
+    std::string quoted(1, '\'');
+    quoted += path.string();
+    quoted += '\'';
+    return quoted;
+  }
 
  private:
   fs::path folder_;

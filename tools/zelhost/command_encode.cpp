@@ -1,41 +1,222 @@
-#include <filesystem>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <iostream>
+#include <memory>
+#include <string>
 
-#include "commands.h"
 #include "command_line.h"
+#include "commands.h"
+#include "messages.h"
+#include "output_file.h"
+#include "platform/codec/catalogue.h"
+#include "platform/codec/wav_reader.h"
 #include "platform/codec/zel_file.h"
+#include "progress.h"
+#include "spool_file.h"
+
+#if defined(_WIN32)
+#define ZEL_FSEEK _fseeki64
+#else
+#define ZEL_FSEEK fseeko
+#endif
 
 namespace zel::tool {
+namespace {
 
 constexpr const char* kEncodeHelp =
-    "usage: zelhost encode IN.wav -o OUT.zel --codec ima|ulaw|alaw|pcm16\n"
-    "Writes a ZEL file from a 16-bit PCM WAV file (mono for ima).\n";
+    "usage: zelhost encode IN.wav -o OUT.zel [--codec ima|ulaw|alaw|pcm16|pcm8] [--mono]\n"
+    "                      [-n] [-q]\n"
+    "Writes a ZEL file from a PCM WAV file: 8-, 16-, 24- or 32-bit integer or\n"
+    "32-bit float samples (plain or extensible format), mono or stereo, converted\n"
+    "to 16 bits (rounded to the nearest step, no dither) and coded with the codec.\n"
+    "The file is read and written block by block: memory stays the same whatever\n"
+    "its size. IN.wav may be - (standard input); -o - writes to standard output.\n"
+    "  --codec C  ima (the default: the ZEL speech codec, mono only), ulaw, alaw,\n"
+    "             pcm16 or pcm8; upper or lower case\n"
+    "  --mono     mixes the channels down to one (the mean of each frame); a\n"
+    "             stereo input needs it for ima\n"
+    "  -n, --no-clobber  keep an existing output file (by default it is overwritten)\n"
+    "  -q, --quiet       no warnings, no progress\n"
+    "The output is written as the path points (see zelhost decode --help).\n"
+    "Exit codes: 0 done, 1 failure (nothing written), 2 usage, 3 the input's data\n"
+    "chunk runs past its end (what it holds is encoded, with a warning).\n";
+
+struct EncodeOptions {
+  std::string input;
+  std::string output;
+  std::string codec = "ima";
+  bool mono = false;
+  bool noClobber = false;
+  bool quiet = false;
+};
+
+std::string Lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+EncodeOptions ParseEncodeOptions(const CommandLine& line) {
+  EncodeOptions options;
+  if (line.Positional().size() != 1) throw UsageError{"encode needs one IN.wav"};
+  const auto output = line.Value("-o");
+  if (!output) throw UsageError{"encode needs -o OUT.zel"};
+  options.input = line.Positional()[0];
+  options.output = *output;
+  options.mono = line.Has("--mono");
+  options.noClobber = line.Has("-n") || line.Has("--no-clobber");
+  options.quiet = line.Has("-q") || line.Has("--quiet");
+  if (const auto codec = line.Value("--codec")) {
+    options.codec = Lowered(*codec);
+    const auto entries = codec::Catalogue();
+    if (std::none_of(entries.begin(), entries.end(),
+                     [&](const codec::CatalogueEntry& e) { return e.name == options.codec; }))
+      throw UsageError{"unknown codec " + *codec + " (ima, ulaw, alaw, pcm16 or pcm8)"};
+  }
+  return options;
+}
+
+std::string Seconds(uint64_t bytes, const codec::WaveFormat& format) {
+  const uint64_t perSecond = uint64_t{format.sampleRate} * format.blockAlign;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f s",
+                perSecond == 0 ? 0.0 : static_cast<double>(bytes) / static_cast<double>(perSecond));
+  return text;
+}
+
+// Writes the header again with the sizes that came, where the output is a
+// file that can go back to its start.
+Result RewriteHeader(host::FileSink& sink, const codec::WaveFormat& format, uint64_t dataBytes) {
+  if (Result r = sink.Flush()) return r;
+  if (ZEL_FSEEK(sink.File(), 0, SEEK_SET) != 0) return host::ErrWriteFault;
+  const auto header = codec::WaveHeader(format, dataBytes);
+  if (Result r = sink.Put(header.data(), header.size())) return r;
+  return sink.Flush();
+}
+
+int RunEncode(const EncodeOptions& options) {
+  const std::string inputName = InputName(options.input);
+  const std::string outputName = OutputName(options.output);
+  std::unique_ptr<codec::WavReader> reader;
+  codec::EncodePlan plan;
+  try {
+    reader = std::make_unique<codec::WavReader>(options.input);
+    plan = codec::PlanEncoding(reader->Format(), reader->HeldBytes(), options.codec, options.mono);
+  } catch (const codec::WaveError& e) {
+    Error(inputName, e.what());
+    return 1;
+  }
+
+  Result why = 0;
+  std::string reason;
+  const OutputChecks checks{options.input == "-" ? "" : options.input, options.noClobber};
+  const auto output = OutputFile::Open(options.output, checks, &why, &reason);
+  if (!output) {
+    Error(outputName, reason, why);
+    return 1;
+  }
+  host::FileSink& sink = output->Sink();
+  auto writeFailed = [&](Result r) {
+    const bool gone = output->ReaderGone();  // a closed pipe: the reader took what it wanted
+    output->Abandon();
+    if (gone) return 0;
+    Error(outputName, "cannot write: " + sink.Reason(), r);
+    return 1;
+  };
+
+  // The header goes first, so a pipe gets the sizes before the sound: the
+  // input's, when its size is known; else the sound is spooled to a
+  // temporary file until all of it has come. A file is rewritten instead.
+  std::unique_ptr<SpoolFile> spool;
+  if (!reader->SizeKnown() && !output->Seekable()) {
+    spool = SpoolFile::Create(&reason);
+    if (!spool) {
+      Error(outputName, "cannot hold the sound until its size is known: " + reason);
+      return 1;
+    }
+  } else {
+    const auto header = codec::WaveHeader(plan.format, plan.dataBytes);
+    if (Result r = sink.Put(header.data(), header.size())) return writeFailed(r);
+  }
+  Progress progress(inputName);
+  bool spooled = true;
+  uint64_t written = 0, frames = 0;
+  try {
+    frames = codec::EncodeData(*reader, plan, [&](const uint8_t* bytes, size_t count) {
+      progress.Update(written += count, plan.dataBytes);
+      if (spool) return spooled = spool->Put(bytes, count);
+      return sink.Put(bytes, count) == 0;
+    });
+  } catch (const codec::WaveError& e) {
+    progress.End();
+    output->Abandon();
+    Error(inputName, e.what());
+    return 1;
+  }
+  progress.End();
+  if (!spooled) {
+    output->Abandon();
+    Error(outputName, "cannot hold the sound until its size is known: the temporary file refused it");
+    return 1;
+  }
+  if (sink.Failure() != 0) return writeFailed(sink.Failure());
+  const uint64_t dataBytes = codec::EncodedBytes(*plan.entry, frames * plan.entry->channels);
+  if (spool) {
+    const auto header = codec::WaveHeader(plan.format, dataBytes);
+    if (Result r = sink.Put(header.data(), header.size())) return writeFailed(r);
+    reason.clear();
+    if (Result r = spool->CopyTo(sink, &reason)) {
+      if (sink.Failure() != 0) return writeFailed(r);
+      output->Abandon();
+      Error(outputName, "cannot read the sound back from its temporary file: " + reason, r);
+      return 1;
+    }
+  }
+  if (dataBytes & 1) {
+    const uint8_t pad = 0;
+    if (Result r = sink.Put(&pad, 1)) return writeFailed(r);
+  }
+  // A known input ends early only when it shrinks while it is read.
+  if (!spool && dataBytes != plan.dataBytes) {
+    if (output->Seekable()) {
+      if (Result r = RewriteHeader(sink, plan.format, dataBytes)) return writeFailed(r);
+    } else {
+      Warning(outputName, "its header announces " + std::to_string(plan.dataBytes) +
+                              " bytes of data; the input ended after " + std::to_string(frames) +
+                              " frames, " + std::to_string(dataBytes) + " bytes of data");
+    }
+  }
+  if (Result r = output->Commit(&reason)) {
+    if (output->ReaderGone()) return 0;
+    Error(outputName, reason, r);
+    return 1;
+  }
+
+  if (reader->SizeKnown() && reader->HeldBytes() < reader->DeclaredBytes()) {
+    const codec::WaveFormat& in = reader->Format();
+    Warning(inputName, "the file is cut short: its header announces " +
+                           Seconds(reader->DeclaredBytes(), in) + " (" +
+                           std::to_string(reader->DeclaredBytes()) + " bytes of data), it holds " +
+                           Seconds(reader->HeldBytes(), in) + " (" +
+                           std::to_string(reader->HeldBytes()) + " bytes), and the output holds that");
+    return 3;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int Encode(const std::vector<std::string>& args) {
-  const CommandLine line(args, {"--help"}, {"-o", "--codec"});
+  const CommandLine line(
+      args, {"--help", "--mono", "-n", "--no-clobber", "-q", "--quiet"}, {"-o", "--codec"});
   if (line.Has("--help")) {
     std::cout << kEncodeHelp;
     return 0;
   }
-  const auto output = line.Value("-o");
-  const auto codec = line.Value("--codec");
-  if (line.Positional().size() != 1 || !output || !codec)
-    throw UsageError{"encode needs IN.wav, -o OUT.zel and --codec"};
-  static const std::set<std::string> kCodecs = {"ima", "ulaw", "alaw", "pcm16"};
-  if (!kCodecs.count(*codec)) throw UsageError{"unknown codec " + *codec};
-
-  const std::string& input = line.Positional()[0];
-  std::error_code ignored;
-  const bool existed = std::filesystem::exists(*output, ignored);
-  try {
-    codec::EncodeZelFile(input, *output, *codec);
-  } catch (const std::exception& e) {
-    // A half-written new file does not stay behind.
-    if (!existed) std::filesystem::remove(*output, ignored);
-    std::cerr << "zelhost: " << input << ": " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+  const EncodeOptions options = ParseEncodeOptions(line);
+  SetQuiet(options.quiet);
+  return RunEncode(options);
 }
 
 }  // namespace zel::tool

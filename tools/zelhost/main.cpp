@@ -18,17 +18,17 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  formats           register the module's class and print what it registered\n"
-    "  info FILE         parse a ZEL file's header and print its description\n"
+    "  info FILE...      parse ZEL files' headers and print their descriptions\n"
     "  decode FILE -o OUT.wav | FILE... -d FOLDER\n"
     "                    import ZEL files and write their sound as WAV files\n"
-    "  encode IN.wav -o OUT.zel --codec ima|ulaw|alaw|pcm16\n"
-    "                    write a ZEL file from a 16-bit PCM WAV file\n"
+    "  encode IN.wav -o OUT.zel [--codec ima|ulaw|alaw|pcm16|pcm8] [--mono]\n"
+    "                    write a ZEL file from a PCM WAV file (8 to 32 bits, float)\n"
     "  validate [MODULE] check a ZEL import module, each check in a process of its own\n"
     "\n"
     "`zelhost COMMAND --help` (or `zelhost help COMMAND`) describes a command's\n"
     "options. --version shows the versions of zelhost and of the module it loads\n"
     "(with --module PATH, that module's).\n"
-    "Exit codes: 0 done, 1 failure, 2 a usage mistake, 3 a file cut short (decode).\n";
+    "Exit codes: 0 done, 1 failure, 2 a usage mistake, 3 a file cut short.\n";
 
 const char* const kCommands[] = {"formats", "info", "decode", "encode", "validate", "__validate-check"};
 

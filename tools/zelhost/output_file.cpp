@@ -238,7 +238,12 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::ReaderGone() const {
-  return sink_->Failure() != 0 && sink_->Reason() == std::strerror(EPIPE);
+  if (sink_->Failure() == 0) return false;
+#if defined(_WIN32)
+  // The Windows C runtime reports a pipe whose reader has gone as EINVAL.
+  if (!seekable_ && sink_->Reason() == std::strerror(EINVAL)) return true;
+#endif
+  return sink_->Reason() == std::strerror(EPIPE);
 }
 
 Result OutputFile::Commit(std::string* reason) {

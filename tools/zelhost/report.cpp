@@ -39,31 +39,6 @@ std::string ResultText(Result r) {
   return name == value ? value : name + " (" + value + ")";
 }
 
-std::vector<Field> DescriptionFields(const InstanceRecord& instance, uint16_t formatTag) {
-  const SoundDescription& d = instance.Description;
-  auto n = [](auto v) { return std::to_string(v); };
-  char seconds[32];
-  const uint32_t rate = d.SampleRate;
-  std::snprintf(seconds, sizeof seconds, "%.3f",
-                rate == 0 ? 0.0 : static_cast<double>(int32_t{d.FrameCount}) / rate);
-  return {
-      {"format_tag", n(formatTag), true},
-      {"channels", n(uint32_t{d.Channels}), true},
-      {"sample_rate", n(rate), true},
-      {"avg_bytes_per_sec", n(uint32_t{d.AvgBytesPerSec}), true},
-      {"bits_per_sample", n(uint32_t{d.BitsPerSample}), true},
-      {"bytes_per_sample", n(int32_t{d.BytesPerSample}), true},
-      {"bytes_per_frame", n(int32_t{d.BytesPerFrame}), true},
-      {"data_position", n(uint32_t{d.DataPosition}), true},
-      {"data_size", n(uint32_t{d.DataSize}), true},
-      {"end_position", n(uint32_t{d.EndPosition}), true},
-      {"frame_count", n(int32_t{d.FrameCount}), true},
-      {"codec_id", Hex(instance.CodecId), false},
-      {"codec_block_size", n(instance.CodecBlockSize), true},
-      {"duration_seconds", seconds, true},
-  };
-}
-
 std::string KeyValueLines(const std::vector<Field>& fields) {
   std::string out;
   for (const Field& f : fields) out += f.key + ": " + f.value + "\n";

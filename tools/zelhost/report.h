@@ -12,14 +12,13 @@ namespace zel::tool {
 // "ErrBadFormat (0x800412C2)"; an unknown code is shown by value alone.
 std::string ResultText(Result r);
 
-// What the header step learnt about a file, in the order it is printed.
-// Values are already formatted; `numeric` says whether JSON quotes them.
+// A value already formatted for printing; `numeric` says whether JSON leaves
+// it unquoted (numbers, true and false).
 struct Field {
   std::string key;
   std::string value;
   bool numeric;
 };
-std::vector<Field> DescriptionFields(const InstanceRecord& instance, uint16_t formatTag);
 
 std::string KeyValueLines(const std::vector<Field>& fields);
 std::string JsonObject(const std::vector<Field>& fields);

@@ -1,17 +1,15 @@
 #include "version.h"
 
+#include <zel/version.h>
+
 #include <fstream>
 #include <iterator>
 #include <string_view>
 #include <vector>
 
-#ifndef ZELHOST_VERSION
-#error "ZELHOST_VERSION is the project's version, given by the build"
-#endif
-
 namespace zel::tool {
 
-const char* ToolVersion() { return ZELHOST_VERSION; }
+const char* ToolVersion() { return ZEL_VERSION_STRING; }
 
 std::optional<std::string> ModuleVersion(const std::string& modulePath) {
   std::ifstream in(modulePath, std::ios::binary);

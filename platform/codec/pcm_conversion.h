@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/codec/wav_file.h"
+
+namespace zel::codec {
+
+// The sample codings a WAV file's PCM sound comes in: integers of 8 (unsigned,
+// around 128), 16, 24 and 32 bits, and 32-bit floats (full scale at ±1.0).
+enum class SampleCoding { Unsigned8, Signed16, Signed24, Signed32, Float32 };
+
+// The coding of a plain, float or extensible format; nothing, with the reason
+// in words in *why, for any other.
+std::optional<SampleCoding> SampleCodingOf(const WaveFormat& format, std::string* why);
+size_t BytesPerSample(SampleCoding coding);
+
+// Converts frames of interleaved samples to 16 bits, as other tools do without
+// dither: wider samples are rounded to the nearest 16-bit step and clipped at
+// full scale. With mix, every frame's channels become one sample, their mean
+// taken before the rounding; otherwise out gets frames * channels samples.
+void ConvertToPcm16(SampleCoding coding, const uint8_t* in, size_t frames, uint16_t channels,
+                    bool mix, int16_t* out);
+
+}  // namespace zel::codec

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/codec/wav_file.h"
+
+namespace zel::codec {
+
+// Reads a RIFF/WAVE file front to back, as a pipe delivers it: the chunks
+// before "data" are walked (skipped ones by seeking where the file allows,
+// else by reading), "fmt " is parsed, and the data chunk's bytes are then
+// read block by block. Nothing but the current block is held, whatever the
+// file's size. Every failure is a WaveError whose text says, in words and
+// without the file's name, what is wrong with the file.
+class WavReader {
+ public:
+  // "-" is standard input. Throws WaveError.
+  explicit WavReader(const std::string& path);
+  ~WavReader();
+  WavReader(const WavReader&) = delete;
+  WavReader& operator=(const WavReader&) = delete;
+
+  const WaveFormat& Format() const { return format_; }
+  // The size the data chunk's header gives.
+  uint64_t DeclaredBytes() const { return declared_; }
+  // What the file holds of the data chunk: known up front for a regular
+  // file (standard input among them), else the declared size (a pipe cannot
+  // tell before it ends).
+  uint64_t HeldBytes() const { return held_; }
+  bool SizeKnown() const { return sizeKnown_; }
+
+  // Reads up to count bytes of the data chunk: fewer only at its end or at
+  // the end of the input. Throws WaveError when the input cannot be read.
+  size_t Read(uint8_t* bytes, size_t count);
+
+ private:
+  size_t ReadSome(uint8_t* bytes, size_t count);
+  void ReadHeader();
+  void Skip(uint64_t count);
+  [[noreturn]] void HeaderEnds() const;
+
+  std::FILE* file_ = nullptr;
+  bool owned_ = false;
+  bool sizeKnown_ = false;
+  uint64_t fileBytes_ = 0;
+  uint64_t position_ = 0;  // bytes consumed from the input
+  WaveFormat format_;
+  uint64_t declared_ = 0;
+  uint64_t held_ = 0;
+  uint64_t left_ = 0;  // of the data chunk, still to read
+};
+
+// A format tag in hex with the name of its coding where it is a known one:
+// "0x0055 (MPEG Layer 3)".
+std::string FormatTagText(uint16_t tag);
+
+}  // namespace zel::codec

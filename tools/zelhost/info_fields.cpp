@@ -1,0 +1,72 @@
+#include "info_fields.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/codec/catalogue.h"
+
+namespace zel::tool {
+namespace {
+
+std::string Fixed3(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
+
+std::string Hex(uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+  return text;
+}
+
+std::string CodecName(uint32_t codecId) {
+  const codec::CatalogueEntry* entry = codec::FindById(codecId);
+  return entry ? std::string(codec::CodecTitle(entry->kind)) : "unknown";
+}
+
+}  // namespace
+
+HeldData HeldDataOf(const SoundDescription& d, uint64_t fileBytes) {
+  const uint64_t announced = uint32_t{d.DataSize};
+  const uint64_t after = fileBytes - std::min<uint64_t>(fileBytes, uint32_t{d.DataPosition});
+  return {std::min(announced, after), after < announced};
+}
+
+double SecondsOf(const SoundDescription& d, uint64_t dataBytes) {
+  const uint32_t rate = d.SampleRate, size = d.DataSize;
+  const int32_t frames = d.FrameCount;
+  if (rate == 0 || size == 0 || frames <= 0) return 0.0;
+  // Frames in proportion to the bytes: exact for every codec here, whose
+  // frames take a fixed share of a byte or a fixed number of bytes.
+  return static_cast<double>(frames) * static_cast<double>(dataBytes) / size / rate;
+}
+
+std::vector<Field> InfoFields(const std::string& path, const InstanceRecord& instance,
+                              uint16_t formatTag, const HeldData& held) {
+  const SoundDescription& d = instance.Description;
+  auto n = [](auto v) { return std::to_string(v); };
+  return {
+      {"file", path, false},
+      {"codec", CodecName(instance.CodecId), false},
+      {"format_tag", Hex(formatTag, 4), false},
+      {"channels", n(uint32_t{d.Channels}), true},
+      {"sample_rate", n(uint32_t{d.SampleRate}), true},
+      {"avg_bytes_per_sec", n(uint32_t{d.AvgBytesPerSec}), true},
+      {"bits_per_sample", n(uint32_t{d.BitsPerSample}), true},
+      {"bytes_per_sample", n(int32_t{d.BytesPerSample}), true},
+      {"bytes_per_frame", n(int32_t{d.BytesPerFrame}), true},
+      {"data_position", n(uint32_t{d.DataPosition}), true},
+      {"data_size", n(uint32_t{d.DataSize}), true},
+      {"end_position", n(uint32_t{d.EndPosition}), true},
+      {"frame_count", n(int32_t{d.FrameCount}), true},
+      {"codec_id", Hex(instance.CodecId, 8), false},
+      {"codec_block_size", n(instance.CodecBlockSize), true},
+      {"duration_seconds", Fixed3(SecondsOf(d, uint32_t{d.DataSize})), true},
+      {"truncated", held.truncated ? "true" : "false", true},
+      {"held_data_size", n(held.bytes), true},
+      {"held_duration_seconds", Fixed3(SecondsOf(d, held.bytes)), true},
+  };
+}
+
+}  // namespace zel::tool
