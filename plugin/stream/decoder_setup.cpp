@@ -54,6 +54,11 @@ void SoundStreamObject::ReleaseDecoder(bool endDecoder) {
   GiveBackDecodeHandle();
 }
 
+void SoundStreamObject::RestartDecoder() {
+  decoder_->End(input_.Get(), decodeWriter_.Get());
+  decoderBegun_ = false;
+}
+
 // The handle goes back once, after both streams on it are gone, to the
 // service it came from.
 void SoundStreamObject::GiveBackDecodeHandle() {

@@ -52,7 +52,12 @@ Result ZEL_CALL SoundStreamObject::Tell(uint32_t* position) {
 
 Result ZEL_CALL SoundStreamObject::Seek(uint32_t position) {
   if (!input_) return ErrNotReady;
-  return input_->Seek(WholeFile() ? position : position + Owner()->SavedDataPosition);
+  const Result r = input_->Seek(WholeFile() ? position : position + Owner()->SavedDataPosition);
+  // A decoder's state runs on from block to block: sound read again from the
+  // start (the same stream handed over again, blocks after a hand-over) is
+  // decoded from a fresh Begin, not from where the last reading left it.
+  if (r == Ok && position == 0 && decoderBegun_) RestartDecoder();
+  return r;
 }
 
 Result ZEL_CALL SoundStreamObject::GetSize(uint32_t* size) {

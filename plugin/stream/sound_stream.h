@@ -48,6 +48,8 @@ class SoundStreamObject final : public InterfaceObject<SoundStreamObject, SoundS
   // Releases the decoder, its properties, both decode streams and the decode
   // buffer. End is called first when endDecoder is set and the decoder began.
   void ReleaseDecoder(bool endDecoder);
+  // Ends a begun decoder so the next block begins it again.
+  void RestartDecoder();
   void GiveBackDecodeHandle();
 
   CountedRef<HostStream> input_;

@@ -69,6 +69,26 @@ TEST_F(ReaderTest, AFailedHandOverStartsOverAtTheNextPush) {
   }
 }
 
+// A decoder's state runs on from block to block, so sound read again from
+// the start is decoded from a fresh Begin: the stream handed over again, and
+// blocks after a hand-over.
+TEST_F(ReaderTest, SoundReadAgainFromItsStartIsDecodedFromAFreshBegin) {
+  const auto data = Pattern(500);
+  Attach(FileOf(data));
+  auto streamed = Streamed(Delivery::Decoded, 64);
+  auto blocks = Block(Delivery::Decoded, 64);
+  for (int round = 1; round <= 2; ++round) {
+    streamed->Clear();
+    EXPECT_EQ(reader->Push(streamed.Get(), IID_SoundStreamReceptor), Ok);
+    EXPECT_EQ(streamed->Bytes(), testing::Doubled(data));
+    EXPECT_EQ(decoders.begins, static_cast<uint32_t>(round));
+    EXPECT_EQ(decoders.ends, static_cast<uint32_t>(round - 1));
+  }
+  EXPECT_EQ(PushAll(blocks.Get(), IID_SoundReceptor).back(), Ok);
+  EXPECT_EQ(blocks->Bytes(), testing::Doubled(data));
+  EXPECT_EQ(decoders.begins, 3u);
+}
+
 TEST_F(ReaderTest, AStreamReceptorCanStartAtAnAnchor) {
   Attach(FileOf(Pattern(1000)));
   auto receptor = Streamed(Delivery::Plain, 64);

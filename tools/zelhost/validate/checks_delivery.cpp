@@ -204,15 +204,16 @@ void NewDeliveryAfterEnd(CheckContext& c) {
       auto reader = instance->Interface<SoundReader>(IID_SoundReader);
       auto source = v.Host().MemoryFile(file.bytes);
       if (!c.Expect(reader && reader->SetSource(source.Get()) == Ok, "no reader")) return;
-      // Block deliveries end with the data; the stream is handed over last.
-      // Each gives the first one's sound again (whether that is right is the
-      // sweeps' to judge).
+      // Blocks, blocks again, the stream, the stream again, blocks after it:
+      // each gives the first one's sound again (whether that is right is the
+      // sweeps' to judge), whatever a stateful decoder went through before.
       Bytes expected;
-      for (int round = 1; round <= 3; ++round) {
-        const Delivered d = round == 3 ? PushStream(v, reader.Get(), choice, 3000)
-                                       : PushBlocks(v, reader.Get(), choice, 3000);
+      for (int round = 1; round <= 5; ++round) {
+        const bool stream = round == 3 || round == 4;
+        const Delivered d = stream ? PushStream(v, reader.Get(), choice, 3000)
+                                   : PushBlocks(v, reader.Get(), choice, 3000);
         const std::string at = file.name + ", " + ChoiceName(choice) + ", delivery " + std::to_string(round) +
-                               (round == 3 ? " (stream)" : " (blocks)");
+                               (stream ? " (stream)" : " (blocks)");
         c.Expect(d.result == Ok, at + ": answered " + FormatResult(d.result));
         if (round == 1) {
           expected = d.bytes;
@@ -263,7 +264,7 @@ void AddDeliveryChecks(std::vector<Check>& checks) {
                     "buffers that divide the data into whole units: the block that reaches the end ends the delivery with 0, no Push before it does",
                     EndOfData});
   checks.push_back({"delivery.new-after-end",
-                    "after the end of a block delivery, the same reader delivers the whole sound again, by blocks and as a stream",
+                    "after the end of a delivery, the same reader delivers the whole sound again, by blocks and as a stream, in any order",
                     NewDeliveryAfterEnd});
 }
 
