@@ -9,10 +9,12 @@
 #include "check.h"
 #include "platform/codec/decoder.h"
 #include "platform/codec/zel_file.h"
-#include "riff_writer.h"
+#include "platform/riff/riff_builder.h"
 
 namespace zel::validate {
 namespace {
+
+using riff::RiffBuilder;
 
 uint32_t Le32At(const Bytes& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
@@ -79,12 +81,12 @@ std::vector<SoundFile> ValidatorFiles(uint32_t seed) {
   }
   // 16-bit data of odd length after a 16-byte "fmt " and a chunk before "data".
   {
-    FormatFields f;
+    RiffBuilder::Format f;
     const codec::PcmSound sound{8000, 1, Sound(1500, 1, seed + 1)};
     Bytes data = codec::EncodeZel(sound, *codec::FindByName("pcm16", 1)).data;
     data.push_back(0x5A);
     made.emplace_back("pcm16-odd-list.zel",
-                      RiffWriter().Riff().Fmt(f, 16).Chunk("LIST", 10, 10).Data(data).Bytes());
+                      RiffBuilder().Riff().Fmt(f, 16).Chunk("LIST", 10, 10).Data(data).Bytes());
   }
   std::vector<SoundFile> files;
   for (auto& [name, bytes] : made) {
