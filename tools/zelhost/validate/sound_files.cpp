@@ -7,7 +7,8 @@
 #include <iterator>
 
 #include "check.h"
-#include "platform/codec/decoder.h"
+#include "platform/codec/data_position.h"
+#include "platform/codec/host_form.h"
 #include "platform/codec/zel_file.h"
 #include "platform/riff/riff_builder.h"
 
@@ -15,20 +16,6 @@ namespace zel::validate {
 namespace {
 
 using riff::RiffBuilder;
-
-uint32_t Le32At(const Bytes& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
-// Where the data contents start, by the chunk walk every WAVE reader does.
-uint32_t DataPositionOf(const Bytes& bytes) {
-  for (size_t at = 12; at + 8 <= bytes.size();) {
-    const uint32_t size = Le32At(bytes, at + 4);
-    if (Le32At(bytes, at) == codec::FourCc("data")) return static_cast<uint32_t>(at + 8);
-    at += 8 + size + (size & 1);
-  }
-  return 0;
-}
 
 // A sweep with some noise, different for every seed.
 std::vector<int16_t> Sound(size_t frames, uint16_t channels, uint32_t seed) {
@@ -54,7 +41,7 @@ bool Describe(const std::string& name, Bytes bytes, SoundFile* file, std::string
     file->name = name;
     file->wave = codec::ParseWave(bytes);
     file->bytes = std::move(bytes);
-    file->dataPosition = DataPositionOf(file->bytes);
+    file->dataPosition = static_cast<uint32_t>(codec::DataPosition(file->bytes));
     const codec::WaveFormat& f = file->wave.format;
     file->entry = codec::FindByFormat(f.formatTag, f.channels, f.bitsPerSample);
     if (file->entry == nullptr) {
@@ -117,11 +104,7 @@ std::vector<SoundFile> FilesToImport(CheckContext& context) {
 }
 
 Bytes LibraryDecode(const SoundFile& file) {
-  codec::Decoder decoder(file.entry->kind);
-  const Bytes& data = file.wave.data;
-  Bytes out(2 * decoder.MaxSamples(data.size()));
-  out.resize(decoder.DecodeBytes(data.data(), data.size(), out.data(), codec::ByteOrder::BigEndian));
-  return out;
+  return codec::DecodedHostForm(file.entry->kind, file.wave.data);
 }
 
 bool IsPcm(const SoundFile& file) {
@@ -129,18 +112,7 @@ bool IsPcm(const SoundFile& file) {
 }
 
 Bytes HostForm(const SoundFile& file) {
-  const Bytes& data = file.wave.data;
-  const uint16_t bits = file.wave.format.bitsPerSample;
-  Bytes out;
-  if (bits == 8) {
-    for (uint8_t u : data) out.push_back(static_cast<uint8_t>(u - 128));
-  } else {
-    for (size_t i = 0; i + 1 < data.size(); i += 2) {
-      out.push_back(data[i + 1]);
-      out.push_back(data[i]);
-    }
-  }
-  return out;
+  return codec::PlainHostForm(file.wave.format.bitsPerSample, file.wave.data);
 }
 
 std::string Difference(const Bytes& actual, const Bytes& expected) {
