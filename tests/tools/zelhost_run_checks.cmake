@@ -59,6 +59,23 @@ function(expect_warnings err expected all)
   endif()
 endfunction()
 
+# A run that writes to a file: the exit code expected, nothing on standard
+# output, the warnings expected, and the output there.
+function(expect_run args code expected_exit out err warning output)
+  string(REPLACE "\r" "" err "${err}")
+  set(all "zelhost ${args}\n--- standard output:\n${out}--- standard error:\n${err}")
+  if(NOT code EQUAL expected_exit)
+    fail("exit code ${code}, expected ${expected_exit}\n${all}")
+  endif()
+  if(NOT out STREQUAL "")
+    fail("nothing was to go to standard output\n${all}")
+  endif()
+  expect_warnings("${err}" "${warning}" "${all}")
+  if(NOT EXISTS "${output}")
+    fail("no output at ${output}\n${all}")
+  endif()
+endfunction()
+
 # Runs MAKE, when given, to write the test's own input.
 function(make_input)
   if(DEFINED MAKE AND NOT MAKE STREQUAL "")
