@@ -5,27 +5,14 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/codec/decoder.h"
+#include "platform/codec/data_position.h"
+#include "platform/codec/host_form.h"
 #include "platform/codec/zel_file.h"
 #include "tests/codec/test_support.h"
 #include "tests/support/riff_builder.h"
 
 namespace zel::e2e {
 namespace {
-
-uint32_t Le32At(const Bytes& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
-// Where the data contents start, by the chunk walk every WAVE reader does.
-size_t DataPositionOf(const Bytes& bytes) {
-  for (size_t at = 12; at + 8 <= bytes.size();) {
-    const uint32_t size = Le32At(bytes, at + 4);
-    if (Le32At(bytes, at) == codec::FourCc("data")) return at + 8;
-    at += 8 + size + (size & 1);
-  }
-  return 0;
-}
 
 SoundFile Written(const std::string& name, const std::filesystem::path& path, const Bytes& bytes) {
   codec::test::WriteBytes(path, bytes);
@@ -61,7 +48,7 @@ Bytes Encoded(const std::string& codecName, uint16_t channels, uint32_t rate, si
 SoundFile Describe(std::string name, const std::filesystem::path& path) {
   SoundFile file{std::move(name), path, codec::test::ReadBytes(path), {}, 0, codec::CodecKind::Pcm16};
   file.wave = codec::ParseWave(file.bytes);
-  file.dataPosition = DataPositionOf(file.bytes);
+  file.dataPosition = codec::DataPosition(file.bytes);
   const codec::WaveFormat& f = file.wave.format;
   const codec::CatalogueEntry* entry = codec::FindByFormat(f.formatTag, f.channels, f.bitsPerSample);
   EXPECT_NE(entry, nullptr) << file.name << ": no codec for tag " << f.formatTag;
@@ -99,27 +86,11 @@ std::vector<SoundFile> MadeFiles(const std::filesystem::path& folder) {
 }
 
 Bytes LibraryDecode(const SoundFile& file) {
-  codec::Decoder decoder(file.kind);
-  const Bytes& data = file.wave.data;
-  Bytes out(2 * decoder.MaxSamples(data.size()));
-  out.resize(decoder.DecodeBytes(data.data(), data.size(), out.data(), codec::ByteOrder::BigEndian));
-  return out;
+  return codec::DecodedHostForm(file.kind, file.wave.data);
 }
 
 Bytes HostForm(const SoundFile& file) {
-  const Bytes& data = file.wave.data;
-  Bytes out;
-  out.reserve(data.size());
-  if (file.wave.format.bitsPerSample == 8) {
-    for (uint8_t u : data) out.push_back(static_cast<uint8_t>(static_cast<int8_t>(u - 128)));
-    return out;
-  }
-  for (int16_t sample : codec::test::SamplesOf(data)) {
-    const auto value = static_cast<uint16_t>(sample);
-    out.push_back(static_cast<uint8_t>(value >> 8));
-    out.push_back(static_cast<uint8_t>(value));
-  }
-  return out;
+  return codec::PlainHostForm(file.wave.format.bitsPerSample, file.wave.data);
 }
 
 ::testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& expected) {

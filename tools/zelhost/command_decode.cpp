@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "decode_options.h"
 #include "decode_plan.h"
+#include "input_facts.h"
 #include "input_file.h"
 #include "input_problem.h"
 #include "messages.h"
@@ -114,22 +115,6 @@ class Import {
   const host::Negotiation* negotiation_ = nullptr;  // the live receptor's, then a copy
   host::Negotiation described_;
 };
-
-uint64_t FileBytes(const std::string& path) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  return error ? 0 : static_cast<uint64_t>(size);
-}
-
-// The format tag, which the description does not keep, from the file's head.
-uint16_t FormatTagOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> head(kHeadBufferSize);
-  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<size_t>(in.gcount()));
-  const auto format = codec::ReadHeadFormat(head);
-  return format ? format->formatTag : 0;
-}
 
 std::string Seconds(double seconds) {
   char text[32];

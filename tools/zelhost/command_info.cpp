@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "info_fields.h"
+#include "input_facts.h"
 #include "input_problem.h"
 #include "messages.h"
 #include "platform/codec/riff_head.h"
@@ -53,22 +54,6 @@ Result ParseThroughReader(Session& session, const std::string& path) {
   r = reader->ParseHeader(file.Get(), &session.Instance().Record()->Description);
   stream->Close();
   return r;
-}
-
-// The format tag, which the description does not keep, from the file's head.
-uint16_t FormatTagOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> head(kHeadBufferSize);
-  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<size_t>(in.gcount()));
-  const auto format = codec::ReadHeadFormat(head);
-  return format ? format->formatTag : 0;
-}
-
-uint64_t FileBytes(const std::string& path) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  return error ? 0 : static_cast<uint64_t>(size);
 }
 
 // What is not a file to read in place, said before the module opens it: a

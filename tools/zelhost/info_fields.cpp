@@ -1,24 +1,12 @@
 #include "info_fields.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/codec/catalogue.h"
+#include "text_fields.h"
 
 namespace zel::tool {
 namespace {
-
-std::string Fixed3(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", value);
-  return text;
-}
-
-std::string Hex(uint32_t value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-  return text;
-}
 
 std::string CodecName(uint32_t codecId) {
   const codec::CatalogueEntry* entry = codec::FindById(codecId);
@@ -49,7 +37,7 @@ std::vector<Field> InfoFields(const std::string& path, const InstanceRecord& ins
   return {
       {"file", path, false},
       {"codec", CodecName(instance.CodecId), false},
-      {"format_tag", Hex(formatTag, 4), false},
+      {"format_tag", HexText(formatTag, 4), false},
       {"channels", n(uint32_t{d.Channels}), true},
       {"sample_rate", n(uint32_t{d.SampleRate}), true},
       {"avg_bytes_per_sec", n(uint32_t{d.AvgBytesPerSec}), true},
@@ -60,12 +48,12 @@ std::vector<Field> InfoFields(const std::string& path, const InstanceRecord& ins
       {"data_size", n(uint32_t{d.DataSize}), true},
       {"end_position", n(uint32_t{d.EndPosition}), true},
       {"frame_count", n(int32_t{d.FrameCount}), true},
-      {"codec_id", Hex(instance.CodecId, 8), false},
+      {"codec_id", HexText(instance.CodecId, 8), false},
       {"codec_block_size", n(instance.CodecBlockSize), true},
-      {"duration_seconds", Fixed3(SecondsOf(d, uint32_t{d.DataSize})), true},
+      {"duration_seconds", FixedText(SecondsOf(d, uint32_t{d.DataSize}), 3), true},
       {"truncated", held.truncated ? "true" : "false", true},
       {"held_data_size", n(held.bytes), true},
-      {"held_duration_seconds", Fixed3(SecondsOf(d, held.bytes)), true},
+      {"held_duration_seconds", FixedText(SecondsOf(d, held.bytes), 3), true},
   };
 }
 

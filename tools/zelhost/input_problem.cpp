@@ -8,6 +8,7 @@
 
 #include "platform/codec/riff_head.h"
 #include "platform/host/host_results.h"
+#include "text_fields.h"
 
 namespace zel::tool {
 namespace {
@@ -18,12 +19,6 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
 
 bool Tag(const std::vector<uint8_t>& b, size_t at, const char* tag) {
   return b.size() >= at + 4 && std::memcmp(b.data() + at, tag, 4) == 0;
-}
-
-std::string Hex(uint32_t value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-  return text;
 }
 
 // The opening bytes there are agree with "RIFF", a size, "WAVE".
@@ -80,7 +75,7 @@ std::string InputProblem(const std::string& path, Result answer) {
     return "the header ends after " + std::to_string(bytes) + " bytes";
   if (answer == ErrBadFormat)
     if (const auto format = codec::ReadHeadFormat(head))
-      return "its format tag " + Hex(format->formatTag, 4) + " is not a codec of the codec library";
+      return "its format tag " + HexText(format->formatTag, 4) + " is not a codec of the codec library";
   return ByAnswer(answer);
 }
 

@@ -8,12 +8,12 @@
 #include <optional>
 
 #include "platform/host/host_results.h"
+#include "process_id.h"
 #include "temporary_files.h"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <io.h>
-#include <process.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -48,14 +48,6 @@ bool FromFirstByte(std::FILE* file) {
   const int flags = fcntl(fd, F_GETFL);
   return fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && flags != -1 &&
          (flags & O_APPEND) == 0 && lseek(fd, 0, SEEK_CUR) == 0;
-#endif
-}
-
-long ProcessId() {
-#if defined(_WIN32)
-  return _getpid();
-#else
-  return static_cast<long>(getpid());
 #endif
 }
 

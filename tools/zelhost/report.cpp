@@ -1,40 +1,17 @@
 #include "report.h"
 
-#include <cstdio>
 
 #include "platform/host/host_results.h"
 #include "platform/host/sink.h"
+#include "text_fields.h"
 
 namespace zel::tool {
 namespace {
 
-std::string Hex(uint32_t v) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", v);
-  return text;
-}
-
-std::string JsonString(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", c);
-      out += esc;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 }  // namespace
 
 std::string ResultText(Result r) {
-  const std::string value = Hex(r);
+  const std::string value = HexText(r, 8);
   const std::string name = host::FormatResult(r);
   return name == value ? value : name + " (" + value + ")";
 }

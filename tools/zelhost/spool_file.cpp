@@ -7,25 +7,9 @@
 #include <vector>
 
 #include "platform/host/host_results.h"
-
-#if defined(_WIN32)
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
+#include "process_id.h"
 
 namespace zel::tool {
-namespace {
-
-long ProcessId() {
-#if defined(_WIN32)
-  return _getpid();
-#else
-  return static_cast<long>(getpid());
-#endif
-}
-
-}  // namespace
 
 std::unique_ptr<SpoolFile> SpoolFile::Create(std::string* reason) {
   static std::atomic<int> count{0};

@@ -13,11 +13,13 @@
 #include "platform/host/stream_receptor.h"
 #include <zel/identifiers.h>
 #include <zel/module_interfaces.h>
-#include "riff_writer.h"
+#include "platform/riff/riff_builder.h"
 #include "validation_host.h"
 
 namespace zel::validate {
 namespace {
+
+using riff::RiffBuilder;
 
 using host::Delivery;
 using host::When;
@@ -63,15 +65,15 @@ std::vector<uint8_t> Noise(size_t n, uint32_t seed) {
 }
 
 std::vector<uint8_t> FileFor(Kind kind, uint32_t seed) {
-  FormatFields format;
+  RiffBuilder::Format format;
   if (kind == Kind::BlockDecoded || kind == Kind::StreamDecodedAtAnchor) {
     format.tag = 0x5A45;  // the speech codec
     format.bits = 4;
     format.blockAlign = 1;
     format.avgBytesPerSec = 4000;
-    return RiffWriter().Riff().Fmt(format, 20, 2, {1, 0}).Data(Noise(3001, seed)).Bytes();
+    return RiffBuilder().Riff().Fmt(format, 20, 2, {1, 0}).Data(Noise(3001, seed)).Bytes();
   }
-  return RiffWriter().Riff().Fmt(format).Data(Noise(4000, seed)).Bytes();
+  return RiffBuilder().Riff().Fmt(format).Data(Noise(4000, seed)).Bytes();
 }
 
 // One delivery of the kind on an attached reader.

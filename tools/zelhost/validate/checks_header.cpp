@@ -9,12 +9,14 @@
 #include "platform/host/file_source.h"
 #include "platform/host/host_results.h"
 #include <zel/identifiers.h>
-#include "riff_writer.h"
+#include "platform/riff/riff_builder.h"
 #include "sound_files.h"
 #include "validation_host.h"
 
 namespace zel::validate {
 namespace {
+
+using riff::RiffBuilder;
 
 using host::Delivery;
 using host::FormatResult;
@@ -118,34 +120,34 @@ std::vector<uint8_t> Swapped(const std::vector<uint8_t>& data) {
 void Layouts(CheckContext& c) {
   ValidationHost v(c);
   if (!v.Ready()) return;
-  const FormatFields pcm;
+  const RiffBuilder::Format pcm;
   const std::vector<uint8_t> data = Pattern(1000, c.Settings().seed);
   struct Layout {
     std::string name;
-    RiffWriter riff;
+    RiffBuilder riff;
     uint32_t dataPosition = 0;
     std::vector<uint8_t> codecBytes;
   };
   std::vector<Layout> layouts;
   auto add = [&](std::string name, auto build, std::vector<uint8_t> codecBytes = {}) {
-    Layout l{std::move(name), RiffWriter(), 0, std::move(codecBytes)};
+    Layout l{std::move(name), RiffBuilder(), 0, std::move(codecBytes)};
     l.riff.Riff();
     build(l.riff);
     l.dataPosition = l.riff.Size() + 8;
     l.riff.Data(data);
     layouts.push_back(std::move(l));
   };
-  add("canonical", [&](RiffWriter& r) { r.Fmt(pcm); });
-  add("16-byte fmt", [&](RiffWriter& r) { r.Fmt(pcm, 16); });
-  add("fmt of 20 bytes with cbSize 2", [&](RiffWriter& r) { r.Fmt(pcm, 20, 2, {0x11, 0x22}); }, {0x11, 0x22});
-  add("fmt of 20 bytes with cbSize 0", [&](RiffWriter& r) { r.Fmt(pcm, 20, 0, {0x11, 0x22}); });
-  add("fmt of 274 bytes with cbSize 256", [&](RiffWriter& r) { r.Fmt(pcm, 274, 256, Pattern(256, 3)); }, Pattern(256, 3));
-  add("fmt of 275 bytes with cbSize 257", [&](RiffWriter& r) { r.Fmt(pcm, 275, 257, Pattern(257, 4)); });
-  add("a chunk of odd size 7 before fmt", [&](RiffWriter& r) { r.Chunk("LIST", 7, 7).Fmt(pcm); });
-  add("chunks of odd sizes between fmt and data", [&](RiffWriter& r) {
+  add("canonical", [&](RiffBuilder& r) { r.Fmt(pcm); });
+  add("16-byte fmt", [&](RiffBuilder& r) { r.Fmt(pcm, 16); });
+  add("fmt of 20 bytes with cbSize 2", [&](RiffBuilder& r) { r.Fmt(pcm, 20, 2, {0x11, 0x22}); }, {0x11, 0x22});
+  add("fmt of 20 bytes with cbSize 0", [&](RiffBuilder& r) { r.Fmt(pcm, 20, 0, {0x11, 0x22}); });
+  add("fmt of 274 bytes with cbSize 256", [&](RiffBuilder& r) { r.Fmt(pcm, 274, 256, Pattern(256, 3)); }, Pattern(256, 3));
+  add("fmt of 275 bytes with cbSize 257", [&](RiffBuilder& r) { r.Fmt(pcm, 275, 257, Pattern(257, 4)); });
+  add("a chunk of odd size 7 before fmt", [&](RiffBuilder& r) { r.Chunk("LIST", 7, 7).Fmt(pcm); });
+  add("chunks of odd sizes between fmt and data", [&](RiffBuilder& r) {
     r.Fmt(pcm).Chunk("JUNK", 1, 1).Chunk("fact", 3, 3).Chunk("LIST", 0, 0);
   });
-  add("another form's RIFF first", [&](RiffWriter& r) { r.Chunk("RIFX", 0, 0).Fmt(pcm); });
+  add("another form's RIFF first", [&](RiffBuilder& r) { r.Chunk("RIFX", 0, 0).Fmt(pcm); });
   for (const Layout& l : layouts) {
     const Expected e{l.dataPosition, static_cast<uint32_t>(data.size()), pcm.channels, pcm.bits, pcm.rate,
                      pcm.avgBytesPerSec, l.codecBytes};
@@ -155,7 +157,7 @@ void Layouts(CheckContext& c) {
   // short, so that the codec library finds "fmt " in the file's first bytes.
   {
     const std::vector<uint8_t> few(data.begin(), data.begin() + 200);
-    RiffWriter riff;
+    RiffBuilder riff;
     riff.Riff();
     const uint32_t position = riff.Size() + 8;
     riff.Data(few).Chunk("LIST", 5, 5).Fmt(pcm);
@@ -187,17 +189,17 @@ void Expect(CheckContext& c, ValidationHost& v, const std::vector<Refusal>& case
 void WrappingSizes(CheckContext& c) {
   ValidationHost v(c);
   if (!v.Ready()) return;
-  const FormatFields pcm;
+  const RiffBuilder::Format pcm;
   const auto data = Pattern(600, 1);
   Expect(c, v,
          {{"a chunk size that wraps onto the chunk itself",
-           RiffWriter().Riff().Chunk("LIST", 0xFFFFFFF8, 0).Fmt(pcm).Data(data).Bytes(), ErrEndOfData},
+           RiffBuilder().Riff().Chunk("LIST", 0xFFFFFFF8, 0).Fmt(pcm).Data(data).Bytes(), ErrEndOfData},
           {"a chunk size that wraps past 2^32",
-           RiffWriter().Riff().Chunk("LIST", 0xFFFFFFFF, 4).Fmt(pcm).Data(data).Bytes(), ErrEndOfData},
-          {"a fmt size that wraps", RiffWriter().Riff().Fmt(pcm, 0xFFFFFFF0).Data(data).Bytes(), ErrEndOfData},
+           RiffBuilder().Riff().Chunk("LIST", 0xFFFFFFFF, 4).Fmt(pcm).Data(data).Bytes(), ErrEndOfData},
+          {"a fmt size that wraps", RiffBuilder().Riff().Fmt(pcm, 0xFFFFFFF0).Data(data).Bytes(), ErrEndOfData},
           {"a data size that wraps before fmt",
-           RiffWriter().Riff().Chunk("data", 0xFFFFFFF4, 0).Fmt(pcm).Bytes(), ErrEndOfData},
-          {"a chunk past the end of the file", RiffWriter().Riff().Fmt(pcm).Chunk("LIST", 5000, 10).Bytes(),
+           RiffBuilder().Riff().Chunk("data", 0xFFFFFFF4, 0).Fmt(pcm).Bytes(), ErrEndOfData},
+          {"a chunk past the end of the file", RiffBuilder().Riff().Fmt(pcm).Chunk("LIST", 5000, 10).Bytes(),
            ErrEndOfData}});
   v.Finish("after the header steps");
 }
@@ -205,7 +207,7 @@ void WrappingSizes(CheckContext& c) {
 void Refusals(CheckContext& c) {
   ValidationHost v(c);
   if (!v.Ready()) return;
-  FormatFields pcm, unknown, speech48k, pcm96k;
+  RiffBuilder::Format pcm, unknown, speech48k, pcm96k;
   unknown.tag = 0x55;
   speech48k.tag = codec::kFormatTagZelSpeech;
   speech48k.bits = 4;
@@ -213,16 +215,16 @@ void Refusals(CheckContext& c) {
   pcm96k.rate = 96000;
   pcm96k.avgBytesPerSec = 192000;
   const auto data = Pattern(600, 2);
-  const auto canonical = RiffWriter().Riff().Fmt(pcm).Data(data).Bytes();
+  const auto canonical = RiffBuilder().Riff().Fmt(pcm).Data(data).Bytes();
   std::vector<Refusal> cases = {
       {"an empty file", {}, ErrEndOfData},
       {"a file that is not RIFF", Pattern(300, 5), ErrEndOfData},
-      {"a RIFF file of another form", RiffWriter().Riff("AVI ").Fmt(pcm).Data(data).Bytes(), ErrEndOfData},
-      {"a file without data", RiffWriter().Riff().Fmt(pcm).Bytes(), ErrEndOfData},
-      {"a file without fmt", RiffWriter().Riff().Data(data).Bytes(), ErrEndOfData},
-      {"a codec the library does not know", RiffWriter().Riff().Fmt(unknown).Data(data).Bytes(), ErrBadFormat},
-      {"a coded file above 44100 Hz", RiffWriter().Riff().Fmt(speech48k).Data(data).Bytes(), ErrBadFormat},
-      {"PCM at 96000 Hz, accepted", RiffWriter().Riff().Fmt(pcm96k).Data(data).Bytes(), Ok},
+      {"a RIFF file of another form", RiffBuilder().Riff("AVI ").Fmt(pcm).Data(data).Bytes(), ErrEndOfData},
+      {"a file without data", RiffBuilder().Riff().Fmt(pcm).Bytes(), ErrEndOfData},
+      {"a file without fmt", RiffBuilder().Riff().Data(data).Bytes(), ErrEndOfData},
+      {"a codec the library does not know", RiffBuilder().Riff().Fmt(unknown).Data(data).Bytes(), ErrBadFormat},
+      {"a coded file above 44100 Hz", RiffBuilder().Riff().Fmt(speech48k).Data(data).Bytes(), ErrBadFormat},
+      {"PCM at 96000 Hz, accepted", RiffBuilder().Riff().Fmt(pcm96k).Data(data).Bytes(), Ok},
   };
   for (size_t cut : {4, 11, 12, 19, 30, 37, 44})
     cases.push_back({"the canonical file cut at " + std::to_string(cut) + " bytes",

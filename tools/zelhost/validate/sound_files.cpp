@@ -7,26 +7,15 @@
 #include <iterator>
 
 #include "check.h"
-#include "platform/codec/decoder.h"
+#include "platform/codec/data_position.h"
+#include "platform/codec/host_form.h"
 #include "platform/codec/zel_file.h"
-#include "riff_writer.h"
+#include "platform/riff/riff_builder.h"
 
 namespace zel::validate {
 namespace {
 
-uint32_t Le32At(const Bytes& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
-// Where the data contents start, by the chunk walk every WAVE reader does.
-uint32_t DataPositionOf(const Bytes& bytes) {
-  for (size_t at = 12; at + 8 <= bytes.size();) {
-    const uint32_t size = Le32At(bytes, at + 4);
-    if (Le32At(bytes, at) == codec::FourCc("data")) return static_cast<uint32_t>(at + 8);
-    at += 8 + size + (size & 1);
-  }
-  return 0;
-}
+using riff::RiffBuilder;
 
 // A sweep with some noise, different for every seed.
 std::vector<int16_t> Sound(size_t frames, uint16_t channels, uint32_t seed) {
@@ -52,7 +41,7 @@ bool Describe(const std::string& name, Bytes bytes, SoundFile* file, std::string
     file->name = name;
     file->wave = codec::ParseWave(bytes);
     file->bytes = std::move(bytes);
-    file->dataPosition = DataPositionOf(file->bytes);
+    file->dataPosition = static_cast<uint32_t>(codec::DataPosition(file->bytes));
     const codec::WaveFormat& f = file->wave.format;
     file->entry = codec::FindByFormat(f.formatTag, f.channels, f.bitsPerSample);
     if (file->entry == nullptr) {
@@ -79,12 +68,12 @@ std::vector<SoundFile> ValidatorFiles(uint32_t seed) {
   }
   // 16-bit data of odd length after a 16-byte "fmt " and a chunk before "data".
   {
-    FormatFields f;
+    RiffBuilder::Format f;
     const codec::PcmSound sound{8000, 1, Sound(1500, 1, seed + 1)};
     Bytes data = codec::EncodeZel(sound, *codec::FindByName("pcm16", 1)).data;
     data.push_back(0x5A);
     made.emplace_back("pcm16-odd-list.zel",
-                      RiffWriter().Riff().Fmt(f, 16).Chunk("LIST", 10, 10).Data(data).Bytes());
+                      RiffBuilder().Riff().Fmt(f, 16).Chunk("LIST", 10, 10).Data(data).Bytes());
   }
   std::vector<SoundFile> files;
   for (auto& [name, bytes] : made) {
@@ -115,11 +104,7 @@ std::vector<SoundFile> FilesToImport(CheckContext& context) {
 }
 
 Bytes LibraryDecode(const SoundFile& file) {
-  codec::Decoder decoder(file.entry->kind);
-  const Bytes& data = file.wave.data;
-  Bytes out(2 * decoder.MaxSamples(data.size()));
-  out.resize(decoder.DecodeBytes(data.data(), data.size(), out.data(), codec::ByteOrder::BigEndian));
-  return out;
+  return codec::DecodedHostForm(file.entry->kind, file.wave.data);
 }
 
 bool IsPcm(const SoundFile& file) {
@@ -127,18 +112,7 @@ bool IsPcm(const SoundFile& file) {
 }
 
 Bytes HostForm(const SoundFile& file) {
-  const Bytes& data = file.wave.data;
-  const uint16_t bits = file.wave.format.bitsPerSample;
-  Bytes out;
-  if (bits == 8) {
-    for (uint8_t u : data) out.push_back(static_cast<uint8_t>(u - 128));
-  } else {
-    for (size_t i = 0; i + 1 < data.size(); i += 2) {
-      out.push_back(data[i + 1]);
-      out.push_back(data[i]);
-    }
-  }
-  return out;
+  return codec::PlainHostForm(file.wave.format.bitsPerSample, file.wave.data);
 }
 
 std::string Difference(const Bytes& actual, const Bytes& expected) {

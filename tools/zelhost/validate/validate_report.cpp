@@ -1,32 +1,13 @@
 #include "validate_report.h"
 
-#include <cstdio>
+#include "tools/zelhost/text_fields.h"
 
 namespace zel::validate {
 namespace {
 
-std::string Seconds(double s) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", s);
-  return text;
-}
+using tool::JsonString;
 
-std::string JsonText(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char ch : s) {
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += static_cast<char>(ch);
-    } else if (ch < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", ch);
-      out += esc;
-    } else {
-      out += static_cast<char>(ch);
-    }
-  }
-  return out + "\"";
-}
+std::string Seconds(double s) { return tool::FixedText(s, 2); }
 
 std::string XmlText(const std::string& s) {
   std::string out;
@@ -82,12 +63,12 @@ void WriteText(std::ostream& out, const std::vector<CheckResult>& results, bool 
 
 void WriteJson(std::ostream& out, const std::string& module, uint32_t seed, const std::vector<CheckResult>& results) {
   const Totals t = Count(results);
-  out << "{\"module\":" << JsonText(module) << ",\"seed\":" << seed << ",\"checks\":[";
+  out << "{\"module\":" << JsonString(module) << ",\"seed\":" << seed << ",\"checks\":[";
   for (size_t i = 0; i < results.size(); ++i) {
     const CheckResult& r = results[i];
-    out << (i ? "," : "") << "{\"name\":" << JsonText(r.name) << ",\"verdict\":" << JsonText(VerdictName(r.verdict))
+    out << (i ? "," : "") << "{\"name\":" << JsonString(r.name) << ",\"verdict\":" << JsonString(VerdictName(r.verdict))
         << ",\"seconds\":" << Seconds(r.seconds) << ",\"messages\":[";
-    for (size_t j = 0; j < r.lines.size(); ++j) out << (j ? "," : "") << JsonText(r.lines[j]);
+    for (size_t j = 0; j < r.lines.size(); ++j) out << (j ? "," : "") << JsonString(r.lines[j]);
     out << "]}";
   }
   out << "],\"passed\":" << t.passed << ",\"failed\":" << t.failed << ",\"skipped\":" << t.skipped

@@ -1,6 +1,6 @@
-#include "riff_builder.h"
+#include "platform/riff/riff_builder.h"
 
-namespace zel::testing {
+namespace zel::riff {
 
 void RiffBuilder::Put32(uint32_t v) {
   for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -69,4 +69,4 @@ std::vector<uint8_t> CanonicalFile(const RiffBuilder::Format& f, const std::vect
   return RiffBuilder().Riff().Fmt(f).Data(data).Bytes();
 }
 
-}  // namespace zel::testing
+}  // namespace zel::riff
