@@ -255,13 +255,13 @@ static uint32_t ZEL_CALL FormatAddRef(ZelFormatService* self) { return AddRefCou
 static uint32_t ZEL_CALL FormatRelease(ZelFormatService* self) { return ReleaseCounted(self); }
 /* Finds only formats that a registration has named in its "Format" value. */
 static ZelResult ZEL_CALL FormatLookup(ZelFormatService* self, const char* name,
-                                       ZelFileFormatSpec* spec) {
+                                       ZelFileFormatSpec* format) {
   int i;
   (void)self;
   for (i = 0; i < entryCount; ++i) {
     Value* v = FindValue((DictionaryObject*)entries[i], "Format");
     if (v != NULL && v->type == ZEL_TYPE_TEXT && strcmp((const char*)v->bytes, name) == 0) {
-      spec->FormatCode = (uint16_t)(i + 1);
+      format->FormatCode = (uint16_t)(i + 1);
       return ZelOk;
     }
   }
@@ -448,9 +448,9 @@ static ZelResult ZEL_CALL FileServiceQuery(ZelFileService* self, const ZelGuid* 
 static uint32_t ZEL_CALL FileServiceAddRef(ZelFileService* self) { return AddRefCounted(self); }
 static uint32_t ZEL_CALL FileServiceRelease(ZelFileService* self) { return ReleaseCounted(self); }
 static ZelResult ZEL_CALL FileServiceOpenRead(ZelFileService* self, ZelUnknown* source,
-                                              ZelFileFormatSpec* spec, ZelHostStream** out) {
+                                              ZelFileFormatSpec* format, ZelHostStream** out) {
   StreamObject* s;
-  (void)self, (void)spec;
+  (void)self, (void)format;
   *out = NULL;
   if (source == NULL || source->lpVtbl != &sourceVtbl) return HostErrNotFound;
   if ((s = NewStream(&fileStreamVtbl)) == NULL) return ZelErrOutOfMemory;

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "call_convention.h"
-#include "file_format_spec.h"
+#include "file_format.h"
 #include "guid.h"
 #include "result_codes.h"
 #include "unknown.h"

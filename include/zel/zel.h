@@ -9,7 +9,7 @@
 #include "codec_library_api.h"
 #include "codec_records.h"
 #include "entry_points.h"
-#include "file_format_spec.h"
+#include "file_format.h"
 #include "guid.h"
 #include "host_objects.h"
 #include "identifiers.h"

@@ -169,7 +169,8 @@ std::string ImportProblem(const Import& import, const DecodeOptions& options,
   if (r == ErrNotSupported)
     return "the module cannot deliver its sound in " +
            std::string(options.viaStream ? "reads" : "buffers") + " of " +
-           std::to_string(options.bufferBytes) + " bytes (see --buffer)";
+           std::to_string(options.bufferBytes) + (options.bufferBytes == 1 ? " byte" : " bytes") +
+           " (see --buffer)";
   return "the import failed while delivering the sound";
 }
 

@@ -1,5 +1,5 @@
-#ifndef ZEL_FILE_FORMAT_SPEC_H
-#define ZEL_FILE_FORMAT_SPEC_H
+#ifndef ZEL_FILE_FORMAT_H
+#define ZEL_FILE_FORMAT_H
 
 #include <stddef.h>
 #include <stdint.h>
