@@ -46,6 +46,14 @@
 #define ZEL_CONSTANT static const
 #endif
 
+/* The C++ view compiles from C++11 on. What C++11 cannot evaluate at compile
+ * time (a loop, an assignment) is constexpr from C++14 and inline before. */
+#if defined(__cplusplus) && __cplusplus >= 201402L
+#define ZEL_CONSTEXPR14 constexpr
+#elif defined(__cplusplus)
+#define ZEL_CONSTEXPR14 inline
+#endif
+
 /* The offset of slot n in a table of operations. */
 #define ZEL_SLOT(n) ((n) * sizeof(void*))
 

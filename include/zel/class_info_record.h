@@ -39,10 +39,10 @@ struct ClassInfoRecord {
   Le32 InterfaceVersion;
 };
 
-static_assert(sizeof(ClassInfoRecord) == 40);
-static_assert(offsetof(ClassInfoRecord, ClassVersion) == 16);
-static_assert(offsetof(ClassInfoRecord, InterfaceId) == 20);
-static_assert(offsetof(ClassInfoRecord, InterfaceVersion) == 36);
+static_assert(sizeof(ClassInfoRecord) == 40, "sizeof(ClassInfoRecord) == 40");
+static_assert(offsetof(ClassInfoRecord, ClassVersion) == 16, "offsetof(ClassInfoRecord, ClassVersion) == 16");
+static_assert(offsetof(ClassInfoRecord, InterfaceId) == 20, "offsetof(ClassInfoRecord, InterfaceId) == 20");
+static_assert(offsetof(ClassInfoRecord, InterfaceVersion) == 36, "offsetof(ClassInfoRecord, InterfaceVersion) == 36");
 
 }  // namespace zel
 #endif

@@ -94,9 +94,9 @@ struct LibraryInitRecord {
   uint8_t Unused34[98 - 34];
 };
 
-static_assert(sizeof(LibraryInitRecord) == 98);
-static_assert(offsetof(LibraryInitRecord, FolderPath) == 16);
-static_assert(offsetof(LibraryInitRecord, CodecCount) == 32);
+static_assert(sizeof(LibraryInitRecord) == 98, "sizeof(LibraryInitRecord) == 98");
+static_assert(offsetof(LibraryInitRecord, FolderPath) == 16, "offsetof(LibraryInitRecord, FolderPath) == 16");
+static_assert(offsetof(LibraryInitRecord, CodecCount) == 32, "offsetof(LibraryInitRecord, CodecCount) == 32");
 
 struct IdentifyRequest {
   Le16 Size;          // 124
@@ -107,10 +107,10 @@ struct IdentifyRequest {
   uint8_t Unused24[124 - 20 - sizeof(void*)];
 };
 
-static_assert(sizeof(IdentifyRequest) == 124);
-static_assert(offsetof(IdentifyRequest, LibraryHandle) == 2);
-static_assert(offsetof(IdentifyRequest, Version) == 16);
-static_assert(offsetof(IdentifyRequest, Head) == 20);
+static_assert(sizeof(IdentifyRequest) == 124, "sizeof(IdentifyRequest) == 124");
+static_assert(offsetof(IdentifyRequest, LibraryHandle) == 2, "offsetof(IdentifyRequest, LibraryHandle) == 2");
+static_assert(offsetof(IdentifyRequest, Version) == 16, "offsetof(IdentifyRequest, Version) == 16");
+static_assert(offsetof(IdentifyRequest, Head) == 20, "offsetof(IdentifyRequest, Head) == 20");
 
 struct IdentifyResult {
   uint8_t Unused0[166];
@@ -118,8 +118,8 @@ struct IdentifyResult {
   uint8_t Unused170[2];
 };
 
-static_assert(sizeof(IdentifyResult) == 172);
-static_assert(offsetof(IdentifyResult, CodecId) == 166);
+static_assert(sizeof(IdentifyResult) == 172, "sizeof(IdentifyResult) == 172");
+static_assert(offsetof(IdentifyResult, CodecId) == 166, "offsetof(IdentifyResult, CodecId) == 166");
 
 struct CodecInfo {
   Le32 CodecId;
@@ -133,12 +133,12 @@ struct CodecInfo {
   uint8_t Unused380[60];
 };
 
-static_assert(sizeof(CodecInfo) == 440);
-static_assert(offsetof(CodecInfo, Usable) == 342);
-static_assert(offsetof(CodecInfo, BlockDivisor) == 344);
-static_assert(offsetof(CodecInfo, BlockFactorA) == 374);
-static_assert(offsetof(CodecInfo, BlockFactorB) == 376);
-static_assert(offsetof(CodecInfo, BlockFactorC) == 378);
+static_assert(sizeof(CodecInfo) == 440, "sizeof(CodecInfo) == 440");
+static_assert(offsetof(CodecInfo, Usable) == 342, "offsetof(CodecInfo, Usable) == 342");
+static_assert(offsetof(CodecInfo, BlockDivisor) == 344, "offsetof(CodecInfo, BlockDivisor) == 344");
+static_assert(offsetof(CodecInfo, BlockFactorA) == 374, "offsetof(CodecInfo, BlockFactorA) == 374");
+static_assert(offsetof(CodecInfo, BlockFactorB) == 376, "offsetof(CodecInfo, BlockFactorB) == 376");
+static_assert(offsetof(CodecInfo, BlockFactorC) == 378, "offsetof(CodecInfo, BlockFactorC) == 378");
 
 constexpr uint32_t kLibraryInitRecordSize = ZEL_LIBRARY_INIT_RECORD_SIZE;
 constexpr uint32_t kLibraryInitVersion = ZEL_LIBRARY_INIT_VERSION;

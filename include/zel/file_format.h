@@ -47,11 +47,11 @@ struct FileFormatSpec {
   Le32 MaxPositive;
 };
 
-static_assert(sizeof(FileFormatSpec) == 20);
-static_assert(offsetof(FileFormatSpec, Zero) == 4);
-static_assert(offsetof(FileFormatSpec, One) == 8);
-static_assert(offsetof(FileFormatSpec, AllOnes) == 12);
-static_assert(offsetof(FileFormatSpec, MaxPositive) == 16);
+static_assert(sizeof(FileFormatSpec) == 20, "sizeof(FileFormatSpec) == 20");
+static_assert(offsetof(FileFormatSpec, Zero) == 4, "offsetof(FileFormatSpec, Zero) == 4");
+static_assert(offsetof(FileFormatSpec, One) == 8, "offsetof(FileFormatSpec, One) == 8");
+static_assert(offsetof(FileFormatSpec, AllOnes) == 12, "offsetof(FileFormatSpec, AllOnes) == 12");
+static_assert(offsetof(FileFormatSpec, MaxPositive) == 16, "offsetof(FileFormatSpec, MaxPositive) == 16");
 
 }  // namespace zel
 #endif

@@ -34,33 +34,38 @@ ZEL_EXTERN_C_END
 #ifdef __cplusplus
 namespace zel {
 
+// 1 when the first n bytes of a and b are the same; one expression, so C++11
+// can evaluate it at compile time.
+constexpr bool SameBytes(const uint8_t* a, const uint8_t* b, unsigned n) {
+  return n == 0 || (a[0] == b[0] && SameBytes(a + 1, b + 1, n - 1));
+}
+constexpr bool ZeroBytes(const uint8_t* a, unsigned n) {
+  return n == 0 || (a[0] == 0 && ZeroBytes(a + 1, n - 1));
+}
+
 // The C++ view: the same 16 bytes, with constant construction and comparison.
+// Guid{} is the null ID; Guid(ZelGuid) takes an identifier of the C view.
 struct Guid : ZelGuid {
+  Guid() = default;
+  constexpr Guid(const ZelGuid& id) : ZelGuid(id) {}
+
   static constexpr Guid Make(uint32_t d1, uint16_t d2, uint16_t d3, uint8_t b0, uint8_t b1,
                              uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5, uint8_t b6,
                              uint8_t b7) {
-    return Guid{{{static_cast<uint8_t>(d1), static_cast<uint8_t>(d1 >> 8),
-                  static_cast<uint8_t>(d1 >> 16), static_cast<uint8_t>(d1 >> 24),
-                  static_cast<uint8_t>(d2), static_cast<uint8_t>(d2 >> 8),
-                  static_cast<uint8_t>(d3), static_cast<uint8_t>(d3 >> 8), b0, b1, b2, b3, b4,
-                  b5, b6, b7}}};
+    return Guid(ZelGuid{{static_cast<uint8_t>(d1), static_cast<uint8_t>(d1 >> 8),
+                         static_cast<uint8_t>(d1 >> 16), static_cast<uint8_t>(d1 >> 24),
+                         static_cast<uint8_t>(d2), static_cast<uint8_t>(d2 >> 8),
+                         static_cast<uint8_t>(d3), static_cast<uint8_t>(d3 >> 8), b0, b1, b2,
+                         b3, b4, b5, b6, b7}});
   }
 
-  constexpr bool IsNull() const {
-    for (uint8_t b : bytes)
-      if (b != 0) return false;
-    return true;
-  }
+  constexpr bool IsNull() const { return ZeroBytes(bytes, 16); }
 };
 
-constexpr bool operator==(const Guid& a, const Guid& b) {
-  for (unsigned i = 0; i < 16; ++i)
-    if (a.bytes[i] != b.bytes[i]) return false;
-  return true;
-}
+constexpr bool operator==(const Guid& a, const Guid& b) { return SameBytes(a.bytes, b.bytes, 16); }
 constexpr bool operator!=(const Guid& a, const Guid& b) { return !(a == b); }
 
-static_assert(sizeof(Guid) == 16 && alignof(Guid) == 1);
+static_assert(sizeof(Guid) == 16 && alignof(Guid) == 1, "sizeof(Guid) == 16 && alignof(Guid) == 1");
 
 }  // namespace zel
 #endif

@@ -40,7 +40,7 @@ struct InstanceHeader {
   void* HostWord5;
 };
 
-static_assert(sizeof(InstanceHeader) == 6 * sizeof(void*));
+static_assert(sizeof(InstanceHeader) == 6 * sizeof(void*), "sizeof(InstanceHeader) == 6 * sizeof(void*)");
 
 }  // namespace zel
 #endif

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "call_convention.h"
+
 // Fields of records that the host and the codec library read byte by byte.
 // They have alignment 1, so a record built from them puts every field at the
 // byte offset those readers look for, and they are stored little-endian on any
@@ -17,14 +19,16 @@ template <typename T>
 struct LittleEndian {
   uint8_t bytes[sizeof(T)];
 
-  constexpr operator T() const {
-    T value = 0;
-    for (unsigned i = sizeof(T); i-- > 0;) value = static_cast<T>((value << 8) | bytes[i]);
-    return value;
-  }
-  constexpr LittleEndian& operator=(T value) {
+  constexpr operator T() const { return static_cast<T>(From(0)); }
+  ZEL_CONSTEXPR14 LittleEndian& operator=(T value) {
     for (unsigned i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
     return *this;
+  }
+
+ private:
+  // The value of bytes[i] and those above it; one expression for C++11.
+  constexpr unsigned long long From(unsigned i) const {
+    return i == sizeof(T) ? 0ull : (static_cast<unsigned long long>(bytes[i]) | (From(i + 1) << 8));
   }
 };
 
@@ -46,8 +50,8 @@ struct PointerField {
   void Set(const void* value) { std::memcpy(bytes, &value, sizeof value); }
 };
 
-static_assert(sizeof(Le32) == 4 && alignof(Le32) == 1);
-static_assert(sizeof(PointerField) == sizeof(void*) && alignof(PointerField) == 1);
+static_assert(sizeof(Le32) == 4 && alignof(Le32) == 1, "sizeof(Le32) == 4 && alignof(Le32) == 1");
+static_assert(sizeof(PointerField) == sizeof(void*) && alignof(PointerField) == 1, "sizeof(PointerField) == sizeof(void*) && alignof(PointerField) == 1");
 
 }  // namespace zel
 #endif

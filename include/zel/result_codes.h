@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+#include "call_convention.h"
+
 /* 32-bit result codes in the COM layout (bit 31 failure, facility 4 in bits
  * 16 to 26, the code in bits 0 to 15); 0 is success. Compare a result only
  * with 0 or with one of these values: StatusIgnored is not 0, so it is not
@@ -46,7 +48,7 @@ constexpr Result ErrReceptorNotSupported = ZelErrReceptorNotSupported;
 constexpr Result StatusIgnored = ZelStatusIgnored;
 
 // The name of a known code ("ErrBadFormat"), or null for any other value.
-constexpr const char* ResultName(Result r) {
+ZEL_CONSTEXPR14 const char* ResultName(Result r) {
   switch (r) {
     case Ok: return "Ok";
     case ErrNotSupported: return "ErrNotSupported";

@@ -80,22 +80,22 @@ struct SoundDescription {
   uint8_t CodecFormatBytes[256];
 };
 
-static_assert(sizeof(SoundDescription) == 356);
-static_assert(offsetof(SoundDescription, DataSize) == 4);
-static_assert(offsetof(SoundDescription, StartPosition) == 8);
-static_assert(offsetof(SoundDescription, Reserved) == 12);
-static_assert(offsetof(SoundDescription, EndPosition) == 32);
-static_assert(offsetof(SoundDescription, EndFrame) == 36);
-static_assert(offsetof(SoundDescription, FrameCount) == 40);
-static_assert(offsetof(SoundDescription, SampleRate) == 44);
-static_assert(offsetof(SoundDescription, AvgBytesPerSec) == 48);
-static_assert(offsetof(SoundDescription, DecoderClassId) == 52);
-static_assert(offsetof(SoundDescription, BitsPerSample) == 68);
-static_assert(offsetof(SoundDescription, BytesPerSample) == 72);
-static_assert(offsetof(SoundDescription, Channels) == 76);
-static_assert(offsetof(SoundDescription, BytesPerFrame) == 80);
-static_assert(offsetof(SoundDescription, DataFormatId) == 84);
-static_assert(offsetof(SoundDescription, CodecFormatBytes) == 100);
+static_assert(sizeof(SoundDescription) == 356, "sizeof(SoundDescription) == 356");
+static_assert(offsetof(SoundDescription, DataSize) == 4, "offsetof(SoundDescription, DataSize) == 4");
+static_assert(offsetof(SoundDescription, StartPosition) == 8, "offsetof(SoundDescription, StartPosition) == 8");
+static_assert(offsetof(SoundDescription, Reserved) == 12, "offsetof(SoundDescription, Reserved) == 12");
+static_assert(offsetof(SoundDescription, EndPosition) == 32, "offsetof(SoundDescription, EndPosition) == 32");
+static_assert(offsetof(SoundDescription, EndFrame) == 36, "offsetof(SoundDescription, EndFrame) == 36");
+static_assert(offsetof(SoundDescription, FrameCount) == 40, "offsetof(SoundDescription, FrameCount) == 40");
+static_assert(offsetof(SoundDescription, SampleRate) == 44, "offsetof(SoundDescription, SampleRate) == 44");
+static_assert(offsetof(SoundDescription, AvgBytesPerSec) == 48, "offsetof(SoundDescription, AvgBytesPerSec) == 48");
+static_assert(offsetof(SoundDescription, DecoderClassId) == 52, "offsetof(SoundDescription, DecoderClassId) == 52");
+static_assert(offsetof(SoundDescription, BitsPerSample) == 68, "offsetof(SoundDescription, BitsPerSample) == 68");
+static_assert(offsetof(SoundDescription, BytesPerSample) == 72, "offsetof(SoundDescription, BytesPerSample) == 72");
+static_assert(offsetof(SoundDescription, Channels) == 76, "offsetof(SoundDescription, Channels) == 76");
+static_assert(offsetof(SoundDescription, BytesPerFrame) == 80, "offsetof(SoundDescription, BytesPerFrame) == 80");
+static_assert(offsetof(SoundDescription, DataFormatId) == 84, "offsetof(SoundDescription, DataFormatId) == 84");
+static_assert(offsetof(SoundDescription, CodecFormatBytes) == 100, "offsetof(SoundDescription, CodecFormatBytes) == 100");
 
 }  // namespace zel
 #endif
