@@ -45,14 +45,21 @@ ZEL_EXTERN_C_END
 #define ZEL_CODEC_API
 #endif
 
-// The module and the library's own build declare the four functions.
+namespace zel {
+
+// The four functions as the module imports them and the library's own build
+// defines them; their names in the library are these, unprefixed. A host does
+// not call them: it loads the library and reaches them through the Zel*Fn
+// types above.
 extern "C" {
-ZEL_CODEC_API uint32_t ZEL_CALL InitLibrary(uint32_t* handle, zel::LibraryInitRecord* record);
+ZEL_CODEC_API uint32_t ZEL_CALL InitLibrary(uint32_t* handle, LibraryInitRecord* record);
 ZEL_CODEC_API uint32_t ZEL_CALL ExitLibrary(uint32_t* handle);
-ZEL_CODEC_API uint32_t ZEL_CALL GetCodecInfo(uint32_t handle, uint16_t index, zel::CodecInfo* info);
-ZEL_CODEC_API uint32_t ZEL_CALL IdentifyFile(const zel::IdentifyRequest* request,
-                                             zel::IdentifyResult* result);
+ZEL_CODEC_API uint32_t ZEL_CALL GetCodecInfo(uint32_t handle, uint16_t index, CodecInfo* info);
+ZEL_CODEC_API uint32_t ZEL_CALL IdentifyFile(const IdentifyRequest* request,
+                                             IdentifyResult* result);
 }
+
+}  // namespace zel
 #endif
 
 #endif

@@ -49,7 +49,7 @@ void Fill(CodecInfo& info, const CatalogueEntry& entry) {
 using namespace zel;
 using namespace zel::codec;
 
-extern "C" uint32_t ZEL_CALL InitLibrary(uint32_t* handle, LibraryInitRecord* record) {
+uint32_t ZEL_CALL zel::InitLibrary(uint32_t* handle, LibraryInitRecord* record) {
   return Guarded([&]() -> uint32_t {
     if (handle == nullptr || record == nullptr) return kStatusBadArgument;
     if (record->Size != kLibraryInitRecordSize || record->Version != kLibraryInitVersion)
@@ -60,7 +60,7 @@ extern "C" uint32_t ZEL_CALL InitLibrary(uint32_t* handle, LibraryInitRecord* re
   });
 }
 
-extern "C" uint32_t ZEL_CALL ExitLibrary(uint32_t* handle) {
+uint32_t ZEL_CALL zel::ExitLibrary(uint32_t* handle) {
   return Guarded([&]() -> uint32_t {
     if (handle == nullptr) return kStatusBadArgument;
     if (!CloseSession(*handle)) return kStatusBadHandle;
@@ -69,7 +69,7 @@ extern "C" uint32_t ZEL_CALL ExitLibrary(uint32_t* handle) {
   });
 }
 
-extern "C" uint32_t ZEL_CALL GetCodecInfo(uint32_t handle, uint16_t index, CodecInfo* info) {
+uint32_t ZEL_CALL zel::GetCodecInfo(uint32_t handle, uint16_t index, CodecInfo* info) {
   return Guarded([&]() -> uint32_t {
     if (info == nullptr) return kStatusBadArgument;
     if (!SessionIsOpen(handle)) return kStatusBadHandle;
@@ -80,7 +80,7 @@ extern "C" uint32_t ZEL_CALL GetCodecInfo(uint32_t handle, uint16_t index, Codec
   });
 }
 
-extern "C" uint32_t ZEL_CALL IdentifyFile(const IdentifyRequest* request, IdentifyResult* result) {
+uint32_t ZEL_CALL zel::IdentifyFile(const IdentifyRequest* request, IdentifyResult* result) {
   return Guarded([&]() -> uint32_t {
     if (request == nullptr || result == nullptr) return kStatusBadArgument;
     if (request->Size != kIdentifyRequestSize || request->Version != kIdentifyRequestVersion)
