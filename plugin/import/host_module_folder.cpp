@@ -15,7 +15,7 @@ namespace zel {
 void CutToFolder(char (&path)[kModulePathSize]) {
   path[kModulePathSize - 1] = '\0';
   for (size_t i = std::strlen(path) + 1; i-- > 0;) {
-    if (path[i] == '\\') {
+    if (path[i] == '\\' || path[i] == '/') {
       path[i] = '\0';
       return;
     }

@@ -79,11 +79,12 @@ TEST_F(LibraryBindingTest, HeaderStepCallsHostAndLibraryInOrder) {
   const std::string& folder = CodecLibrary().folder;
   ASSERT_FALSE(folder.empty());
 #if defined(_WIN32)
-  EXPECT_EQ(program.substr(0, folder.size() + 1), folder + "\\");
-  EXPECT_EQ(program.find('\\', folder.size() + 1), std::string::npos);
+  const char separator = '\\';
 #else
-  EXPECT_EQ(folder, program);
+  const char separator = '/';
 #endif
+  EXPECT_EQ(program.substr(0, folder.size() + 1), folder + separator);
+  EXPECT_EQ(program.find(separator, folder.size() + 1), std::string::npos);
   EXPECT_TRUE(LibraryBound());
   EXPECT_EQ(LibraryHandle(), CodecLibrary().handle);
   EXPECT_EQ(uint16_t{LibraryInitRecordOf().CodecCount}, 1u);

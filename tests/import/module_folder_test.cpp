@@ -13,7 +13,7 @@ struct FolderCase {
   std::string folder;
 };
 
-TEST(ModuleFolder, CutsAtTheLastBackslash) {
+TEST(ModuleFolder, CutsAtTheLastBackslashOrSlash) {
   const FolderCase cases[] = {
       {"C:\\Program Files\\Host\\host.exe", "C:\\Program Files\\Host"},
       {"\\\\server\\share\\host.exe", "\\\\server\\share"},
@@ -21,7 +21,11 @@ TEST(ModuleFolder, CutsAtTheLastBackslash) {
       {"host.exe", "host.exe"},
       {"\\host.exe", ""},
       {"C:\\Host\\", "C:\\Host"},
-      {"/usr/lib/host", "/usr/lib/host"},
+      {"/usr/lib/zel/zelimport.so", "/usr/lib/zel"},
+      {"/zelimport.so", ""},
+      {"C:/Host/host.exe", "C:/Host"},
+      {"C:\\Host/lib\\zelimport.dll", "C:\\Host/lib"},
+      {"/opt/a\\b/host", "/opt/a\\b"},
       {"", ""},
   };
   for (const auto& c : cases) {
