@@ -19,7 +19,8 @@ ZEL_EXTERN_C_BEGIN
 /* Called on an instance the host has allocated and whose header it has
  * written, before any interface object is made on it; 0 on success. */
 typedef ZelResult(ZEL_CALL* ZelInitInstanceHook)(ZelInstanceHeader* instance);
-/* The last call on an instance; it does nothing. */
+/* The last call on an instance, once no interface object lives on it; it
+ * does nothing, and the host frees the instance's memory after it. */
 typedef ZelResult(ZEL_CALL* ZelTermInstanceHook)(ZelInstanceHeader* instance);
 
 /* "DllGetClassInfo": *records is an array allocated with allocator's Alloc and

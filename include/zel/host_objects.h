@@ -14,7 +14,8 @@
  * (AddRef and Release: the new count; Alloc: a pointer; AllocHandle: a
  * handle); what the module obtains with a new reference it releases, except a
  * registry entry's Dictionary. A failing call's result is passed on
- * unchanged. */
+ * unchanged, so a host answers its own failures with codes of its own, bit 31
+ * set (a file that cannot be opened: 0x80070002, say); see result_codes.h. */
 
 /* Type codes of Dictionary values. */
 #define ZEL_TYPE_INT32 3u    /* size 4 */
@@ -81,7 +82,11 @@ typedef struct ZelDictionaryVtbl {
   uint32_t(ZEL_CALL* Release)(ZelDictionary* self);
   ZelReservedOperation ReservedSlots3To4[2];
   /* 0 when a value of that type is stored under key; it is copied into
-   * buffer, at most size bytes. Non-zero when there is none. */
+   * buffer, at most size bytes. When there is none, or it has another type,
+   * any non-zero code of the host's (the module tests only for 0 and then
+   * reads nothing from buffer). The module and the decoder read back only
+   * 32-bit integers (size 4) and floats (size 8), never texts, so whether a
+   * text cut at size is NUL-terminated is the host's choice. */
   ZelResult(ZEL_CALL* Get)(ZelDictionary* self, uint32_t type, void* buffer, uint32_t size,
                            const char* key);
   /* Stores a copy of the value under key; texts are passed with size 0. */
@@ -127,7 +132,10 @@ typedef struct ZelFormatServiceVtbl {
   ZelResult(ZEL_CALL* QueryInterface)(ZelFormatService* self, const ZelGuid* id, void** object);
   uint32_t(ZEL_CALL* AddRef)(ZelFormatService* self);
   uint32_t(ZEL_CALL* Release)(ZelFormatService* self);
-  /* Fills formatSpec->FormatCode for a registered format name. */
+  /* Writes the host's own 16-bit code for a registered format name into
+   * formatSpec->FormatCode (any value: the module reads nothing back and hands
+   * the record on to OpenReadStream as it is); a non-zero result, for a name
+   * the host does not know, ends the header step with it. */
   ZelResult(ZEL_CALL* LookupFormat)(ZelFormatService* self, const char* name,
                                     ZelFileFormatSpec* formatSpec);
 } ZelFormatServiceVtbl;
@@ -147,6 +155,8 @@ typedef struct ZelHostStreamVtbl {
   /* Up to count bytes into buffer, *read the count; a short count at the end
    * (0, or ZelErrEndOfData with the last bytes). */
   ZelResult(ZEL_CALL* Read)(ZelHostStream* self, void* buffer, uint32_t count, uint32_t* read);
+  /* Never called on a host stream: the module's SoundStream answers its own
+   * ReadRaw with this stream's Read. Fill it with the same function as Read. */
   ZelResult(ZEL_CALL* ReadRaw)(ZelHostStream* self, void* buffer, uint32_t count, uint32_t* read);
   ZelResult(ZEL_CALL* Write)(ZelHostStream* self, const void* buffer, uint32_t count,
                              uint32_t* written);
@@ -155,6 +165,9 @@ typedef struct ZelHostStreamVtbl {
   ZelResult(ZEL_CALL* Seek)(ZelHostStream* self, uint32_t position);
   ZelResult(ZEL_CALL* GetSize)(ZelHostStream* self, uint32_t* size);
   ZelResult(ZEL_CALL* Flush)(ZelHostStream* self);
+  /* Called only when a host calls Control on the module's SoundStream, which
+   * passes a and b through unchanged and answers this result; their meaning is
+   * the host's. */
   ZelResult(ZEL_CALL* Control)(ZelHostStream* self, uint32_t a, uint32_t b);
 } ZelHostStreamVtbl;
 struct ZelHostStream {
@@ -168,8 +181,16 @@ typedef struct ZelHostModuleInfoVtbl {
   uint32_t(ZEL_CALL* AddRef)(ZelHostModuleInfo* self);
   uint32_t(ZEL_CALL* Release)(ZelHostModuleInfo* self);
   ZelReservedOperation ReservedSlots3To41[39];
-  /* The host's Windows module handle in *module, whose folder holds the codec
-   * library; *value is the host's own. */
+  /* A module handle in *module whose file's folder holds the codec library;
+   * *value is the host's own. The module asks for the handle's file name and
+   * cuts it at its last separator to get the folder.
+   * Windows: an HMODULE (LoadLibrary's, or GetModuleHandle(NULL) for the
+   * program).
+   * Linux: a handle dlopen returned (of the module itself, say), or null for
+   * the running program; the name is the loader's for it (the path given to
+   * dlopen). Any other pointer is handed to the loader and may crash it.
+   * The name is cut at its last slash or backslash. A handle without a file name gives an empty folder.
+   * A failing result ends the binding with it. */
   ZelResult(ZEL_CALL* GetHostModule)(ZelHostModuleInfo* self, void** module, uint32_t* value);
 } ZelHostModuleInfoVtbl;
 struct ZelHostModuleInfo {
@@ -307,7 +328,7 @@ class ClassRegistry : public ReservedSlots<Unknown, 3, 4> {
 class Dictionary : public ReservedSlots<Unknown, 3, 2> {
  public:
   // 0 when a value of that type is stored under the key; it is copied into
-  // buffer, at most size bytes.
+  // buffer, at most size bytes. Else any non-zero code (see the C view).
   virtual Result ZEL_CALL Get(uint32_t type, void* buffer, uint32_t size, const char* key) = 0;
   // Stores a copy of the value; texts (type 9) are passed with size 0.
   virtual Result ZEL_CALL Put(uint32_t type, const void* value, uint32_t size,
@@ -338,7 +359,8 @@ class FileService : public ReservedSlots<Unknown, 3, 6> {
 
 class FormatService : public Unknown {
  public:
-  // Fills formatSpec->FormatCode for a registered format name.
+  // Writes the host's own code for a registered format name into
+  // formatSpec->FormatCode; the module reads nothing back (see the C view).
   virtual Result ZEL_CALL LookupFormat(const char* name, FileFormatSpec* formatSpec) = 0;
 
  protected:
@@ -352,12 +374,14 @@ class HostStream : public Unknown {
   virtual Result ZEL_CALL Open(uint32_t mode, uint32_t access) = 0;
   virtual Result ZEL_CALL Close() = 0;
   virtual Result ZEL_CALL Read(void* buffer, uint32_t count, uint32_t* read) = 0;
+  // Never called on a host stream; the sound stream's ReadRaw reads through Read.
   virtual Result ZEL_CALL ReadRaw(void* buffer, uint32_t count, uint32_t* read) = 0;
   virtual Result ZEL_CALL Write(const void* buffer, uint32_t count, uint32_t* written) = 0;
   virtual Result ZEL_CALL Tell(uint32_t* position) = 0;
   virtual Result ZEL_CALL Seek(uint32_t position) = 0;
   virtual Result ZEL_CALL GetSize(uint32_t* size) = 0;
   virtual Result ZEL_CALL Flush() = 0;
+  // Only passed through from the sound stream's Control; the values are the host's.
   virtual Result ZEL_CALL Control(uint32_t a, uint32_t b) = 0;
 
  protected:
@@ -366,7 +390,9 @@ class HostStream : public Unknown {
 
 class HostModuleInfo : public ReservedSlots<Unknown, 3, 39> {
  public:
-  // The host's Windows module handle; value is the host's own.
+  // A module handle whose file's folder holds the codec library: an HMODULE
+  // on Windows; on Linux a dlopen handle, or null for the running program (see
+  // the C view). value is the host's own.
   virtual Result ZEL_CALL GetHostModule(void** module, uint32_t* value) = 0;
 
  protected:

@@ -93,8 +93,12 @@ typedef struct ZelSoundReceptorVtbl {
                                        const uint32_t* depths, uint32_t formatCount,
                                        ZelGuid* formats, uint32_t decoderCount, ZelGuid* decoders);
   ZelResult(ZEL_CALL* SetDescription)(ZelSoundReceptor* self, ZelSoundDescription* description);
-  /* Lends *buffer of *capacity bytes (sizeHint is what remains); the reader
-   * gives it back with PutBuffer. A null buffer reads nothing. */
+  /* Lends *buffer of *capacity bytes; the reader gives it back with
+   * PutBuffer. A null buffer reads nothing. sizeHint is the sound stream's
+   * GetSize, the same on every call: the data size (the file size for the
+   * whole file), in the file's bytes, so for decoded delivery it counts
+   * compressed bytes, not the decoded ones delivered. It is not what
+   * remains. */
   ZelResult(ZEL_CALL* GetBuffer)(ZelSoundReceptor* self, uint32_t sizeHint, void** buffer,
                                  uint32_t* capacity);
   /* The lent buffer back, with count bytes of sound in it. */
@@ -336,6 +340,7 @@ class DescribedReceptor : public OutputReceptor {
 class SoundReceptor : public DescribedReceptor {
  public:
   // Lends a buffer of *capacity bytes; the caller gives it back with PutBuffer.
+  // sizeHint is the stream's whole size in file bytes, the same on every call.
   virtual Result ZEL_CALL GetBuffer(uint32_t sizeHint, void** buffer, uint32_t* capacity) = 0;
   virtual Result ZEL_CALL PutBuffer(void* buffer, uint32_t count) = 0;
 

@@ -8,8 +8,14 @@
 /* 32-bit result codes in the COM layout (bit 31 failure, facility 4 in bits
  * 16 to 26, the code in bits 0 to 15); 0 is success. Compare a result only
  * with 0 or with one of these values: StatusIgnored is not 0, so it is not
- * success to a caller that tests against 0. Any other code a host returns is
- * passed on unchanged. */
+ * success to a caller that tests against 0.
+ *
+ * A host answers its own failures with codes of its own, bit 31 set (the
+ * Windows codes are a good choice: 0x80070002 for a file that cannot be
+ * opened, 0x80004005 for any other failure); the module passes them on
+ * unchanged. Of these codes a host answers only those whose meaning it means:
+ * ZelErrEndOfData from a stream's Read ends a delivery, ZelErrOutOfMemory
+ * says memory ran out, ZelErrNotSupported an operation it does not offer. */
 typedef uint32_t ZelResult;
 
 #define ZelOk ((ZelResult)0x00000000u)

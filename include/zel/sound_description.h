@@ -10,10 +10,11 @@
 ZEL_EXTERN_C_BEGIN
 #pragma pack(push, 1)
 
-/* The sound's description, handed to a receptor's SetDescription by address;
- * it stays the module's, so a receptor copies what it needs. Positions are
- * relative to the data chunk, or file positions when the whole file was
- * chosen. */
+/* The sound's description, handed to a receptor's SetDescription by address
+ * after its NegotiateFormat; it stays the module's, so a receptor copies what
+ * it needs. Positions are relative to the data chunk (DataPosition 0), or
+ * file positions when the receptor chose the whole file (NativeFileFormat:
+ * DataPosition is where the data chunk's bytes start, 44 in a plain file). */
 typedef struct ZelSoundDescription {
   uint32_t DataPosition;
   uint32_t DataSize;
@@ -58,9 +59,9 @@ ZEL_STATIC_ASSERT(offsetof(ZelSoundDescription, CodecFormatBytes) == 100, ZelSou
 
 namespace zel {
 
-// The sound's description, handed to receptors by address. Positions are file
-// positions after the header is parsed; a delivery may make them relative to
-// the data chunk.
+// The sound's description, handed to receptors by address. Positions are
+// relative to the data chunk (DataPosition 0), or file positions when the
+// receptor chose the whole file.
 struct SoundDescription {
   Le32 DataPosition;
   Le32 DataSize;
