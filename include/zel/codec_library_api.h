@@ -41,28 +41,4 @@ typedef ZelResult(ZEL_CALL* ZelCreateDecoderFn)(const ZelGuid* interfaceId, void
 
 ZEL_EXTERN_C_END
 
-#ifdef __cplusplus
-#if defined(ZEL_CODEC_BUILD)
-#define ZEL_CODEC_API ZEL_EXPORT
-#else
-#define ZEL_CODEC_API
-#endif
-
-namespace zel {
-
-// The four functions as the module imports them and the library's own build
-// defines them; their names in the library are these, unprefixed. A host does
-// not call them: it loads the library and reaches them through the Zel*Fn
-// types above.
-extern "C" {
-ZEL_CODEC_API uint32_t ZEL_CALL InitLibrary(uint32_t* handle, LibraryInitRecord* record);
-ZEL_CODEC_API uint32_t ZEL_CALL ExitLibrary(uint32_t* handle);
-ZEL_CODEC_API uint32_t ZEL_CALL GetCodecInfo(uint32_t handle, uint16_t index, CodecInfo* info);
-ZEL_CODEC_API uint32_t ZEL_CALL IdentifyFile(const IdentifyRequest* request,
-                                             IdentifyResult* result);
-}
-
-}  // namespace zel
-#endif
-
 #endif

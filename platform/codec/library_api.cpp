@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include <zel/codec_library_api.h>
+#include <zel/codec_library_imports.h>
 #include "platform/codec/catalogue.h"
 #include "platform/codec/library_status.h"
 #include "platform/codec/riff_head.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "host_module_folder.h"
-#include <zel/codec_library_api.h>
+#include <zel/codec_library_imports.h>
 #include "plugin/module/counted_ref.h"
 #include <zel/identifiers.h>
 

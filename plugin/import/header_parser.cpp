@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "codec_library_binding.h"
-#include <zel/codec_library_api.h>
+#include <zel/codec_library_imports.h>
 #include <zel/identifiers.h>
 #include <zel/little_endian.h>
 #include "riff_chunks.h"

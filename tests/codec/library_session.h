@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include <zel/codec_library_api.h>
+#include <zel/codec_library_imports.h>
 
 namespace zel::codec::test {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include <zel/codec_library_api.h>
+#include <zel/codec_library_imports.h>
 
 // Every answer carries noise in its high 16 bits: the status is the low 16
 // bits alone.
