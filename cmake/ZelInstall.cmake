@@ -1,14 +1,20 @@
 # cmake --install: zelhost with the module and the codec library where it
 # finds them (Linux: bin/ and lib/zel/; Windows: all in bin/), the headers,
-# the guide, the example's sources and the CMake package ZelImport.
+# the docs, the example's sources, the CMake package ZelImport, the
+# pkg-config file zel-import.pc and the MinGW toolchain file.
 include(CMakePackageConfigHelpers)
 
 if(WIN32)
+  set(ZEL_PACKAGE_FLAVOUR win32)
+  set(ZEL_PACKAGE_PLATFORM "32-bit Windows")
   set(ZEL_INSTALL_MODULE_DIR bin)
   set(ZEL_MODULE_FILE zelimport.dll)
   set(ZEL_CODEC_FILE zelcodec.dll)
   set(ZEL_ZELHOST_FILE zelhost.exe)
 else()
+  set(ZEL_PACKAGE_FLAVOUR linux)
+  math(EXPR zel_bits "${CMAKE_SIZEOF_VOID_P} * 8")
+  set(ZEL_PACKAGE_PLATFORM "${zel_bits}-bit ${CMAKE_SYSTEM_NAME}")
   set(ZEL_INSTALL_MODULE_DIR lib/zel)
   set(ZEL_MODULE_FILE zelimport.so)
   set(ZEL_CODEC_FILE libzelcodec.so)
@@ -29,13 +35,22 @@ install(TARGETS zelcodec LIBRARY DESTINATION ${ZEL_INSTALL_MODULE_DIR}
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/zel DESTINATION include FILES_MATCHING PATTERN "*.h")
 install(FILES ${CMAKE_BINARY_DIR}/include/zel/version.h DESTINATION include/zel)
 
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/host-developers.md
+# The package's docs stand on their own: its README says what it holds and
+# where, and every path they name is in the package (scripts/check-package).
+install(FILES ${CMAKE_SOURCE_DIR}/docs/package-readme.md DESTINATION ${ZEL_INSTALL_DOC_DIR}
+        RENAME README.md)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/host-developers.md
+              ${CMAKE_SOURCE_DIR}/docs/validating-a-module.md
         DESTINATION ${ZEL_INSTALL_DOC_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/examples/c-host/c_host.c
               ${CMAKE_SOURCE_DIR}/examples/c-host/CMakeLists.txt
         DESTINATION ${ZEL_INSTALL_DOC_DIR}/examples/c-host)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/ DESTINATION ${ZEL_INSTALL_DOC_DIR}/samples
-        FILES_MATCHING PATTERN "*.zel")
+        FILES_MATCHING PATTERN "*.zel" PATTERN "*.wav")
+
+configure_file(${CMAKE_SOURCE_DIR}/cmake/zel-import.pc.in ${CMAKE_BINARY_DIR}/zel-import.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/zel-import.pc DESTINATION lib/pkgconfig)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/toolchain-mingw-i686.cmake DESTINATION share/zel)
 
 configure_file(${CMAKE_SOURCE_DIR}/cmake/ZelImportConfig.cmake.in
                ${CMAKE_BINARY_DIR}/ZelImportConfig.cmake @ONLY)

@@ -1,11 +1,10 @@
 # CPack: what cmake --install puts in place, as one archive per flavour named
 # with the version and the flavour: zel-import-1.0.0-linux.tar.gz,
 # zel-import-1.0.0-win32.zip.
+# ZEL_PACKAGE_FLAVOUR comes from ZelInstall.cmake.
 if(WIN32)
-  set(ZEL_PACKAGE_FLAVOUR win32)
   set(CPACK_GENERATOR ZIP)
 else()
-  set(ZEL_PACKAGE_FLAVOUR linux)
   set(CPACK_GENERATOR TGZ)
 endif()
 set(CPACK_PACKAGE_NAME zel-import)

@@ -1,8 +1,9 @@
 /* c-host: the smallest host that imports a ZEL file, in C.
  *
- *   c-host IN.zel OUT.wav
+ *   c-host [--module PATH] IN.zel OUT.wav
  *
- * It loads the module (next to the program, or where the SDK was installed),
+ * It loads the module (see ModulePath: --module, ZEL_MODULE, beside the
+ * program, in the package layout around it, where the SDK was when built),
  * serves what an import needs (allocator, callback, registry, dictionaries,
  * file and handle streams, the decoder through the codec library's factory),
  * registers the class, imports IN.zel decoded through a SoundReceptor, writes
@@ -189,8 +190,12 @@ static ZelResult ZEL_CALL DictionaryPut(ZelDictionary* self, uint32_t type, cons
 }
 
 static const ZelDictionaryVtbl dictionaryVtbl = {
-    DictionaryQuery, DictionaryAddRef, DictionaryRelease, {Reserved, Reserved},
-    DictionaryGet,   DictionaryPut};
+    .QueryInterface = DictionaryQuery,
+    .AddRef = DictionaryAddRef,
+    .Release = DictionaryRelease,
+    .ReservedSlots3To4 = {ZEL_RESERVED_RUN_2(Reserved)},
+    .Get = DictionaryGet,
+    .Put = DictionaryPut};
 
 /* A new dictionary with one reference for the caller, or null. */
 static ZelDictionary* NewDictionaryObject(void) {
@@ -243,8 +248,11 @@ static ZelResult ZEL_CALL RegistryCreateEntry(ZelClassRegistry* self, uint32_t c
   return ZelOk;
 }
 static const ZelClassRegistryVtbl registryVtbl = {
-    RegistryQuery, RegistryAddRef, RegistryRelease, {Reserved, Reserved, Reserved, Reserved},
-    RegistryCreateEntry};
+    .QueryInterface = RegistryQuery,
+    .AddRef = RegistryAddRef,
+    .Release = RegistryRelease,
+    .ReservedSlots3To6 = {ZEL_RESERVED_RUN_4(Reserved)},
+    .CreateEntry = RegistryCreateEntry};
 static Counted registry = {&registryVtbl, 0, NULL};
 
 static ZelResult ZEL_CALL FormatQuery(ZelFormatService* self, const ZelGuid* id, void** object) {
@@ -465,9 +473,12 @@ static ZelResult ZEL_CALL FileServiceOpenWrite(ZelFileService* self, ZelUnknown*
   return ZelErrNotSupported; /* this host imports only */
 }
 static const ZelFileServiceVtbl fileServiceVtbl = {
-    FileServiceQuery, FileServiceAddRef, FileServiceRelease,
-    {Reserved, Reserved, Reserved, Reserved, Reserved, Reserved},
-    FileServiceOpenRead, FileServiceOpenWrite};
+    .QueryInterface = FileServiceQuery,
+    .AddRef = FileServiceAddRef,
+    .Release = FileServiceRelease,
+    .ReservedSlots3To8 = {ZEL_RESERVED_RUN_6(Reserved)},
+    .OpenReadStream = FileServiceOpenRead,
+    .OpenWriteStream = FileServiceOpenWrite};
 static Counted fileService = {&fileServiceVtbl, 0, NULL};
 
 /* --- handles ----------------------------------------------------------- */
@@ -504,8 +515,12 @@ static ZelResult ZEL_CALL HandleServiceFree(ZelHandleService* self, uint32_t han
   return ZelOk;
 }
 static const ZelHandleServiceVtbl handleServiceVtbl = {
-    HandleServiceQuery, HandleServiceAddRef, HandleServiceRelease, HandleServiceAlloc,
-    Reserved, HandleServiceFree};
+    .QueryInterface = HandleServiceQuery,
+    .AddRef = HandleServiceAddRef,
+    .Release = HandleServiceRelease,
+    .AllocHandle = HandleServiceAlloc,
+    .ReservedSlot4 = Reserved,
+    .FreeHandle = HandleServiceFree};
 static Counted handleService = {&handleServiceVtbl, 0, NULL};
 
 static ZelResult ZEL_CALL HandleStreamsQuery(ZelHandleStreamService* self, const ZelGuid* id,
@@ -532,7 +547,11 @@ static ZelResult ZEL_CALL HandleStreamsOpen(ZelHandleStreamService* self, uint32
   return ZelOk;
 }
 static const ZelHandleStreamServiceVtbl handleStreamsVtbl = {
-    HandleStreamsQuery, HandleStreamsAddRef, HandleStreamsRelease, Reserved, HandleStreamsOpen};
+    .QueryInterface = HandleStreamsQuery,
+    .AddRef = HandleStreamsAddRef,
+    .Release = HandleStreamsRelease,
+    .ReservedSlot3 = Reserved,
+    .OpenHandleStream = HandleStreamsOpen};
 static Counted handleStreams = {&handleStreamsVtbl, 0, NULL};
 
 /* --- the host's module and the callback -------------------------------- */
@@ -553,7 +572,12 @@ static ZelResult ZEL_CALL ModuleInfoGet(ZelHostModuleInfo* self, void** module, 
   if (value != NULL) *value = 0;
   return ZelOk;
 }
-static ZelHostModuleInfoVtbl moduleInfoVtbl; /* 39 reserved slots: filled in main */
+static const ZelHostModuleInfoVtbl moduleInfoVtbl = {
+    .QueryInterface = ModuleInfoQuery,
+    .AddRef = ModuleInfoAddRef,
+    .Release = ModuleInfoRelease,
+    .ReservedSlots3To41 = {ZEL_RESERVED_RUN_39(Reserved)},
+    .GetHostModule = ModuleInfoGet};
 static Counted moduleInfo = {&moduleInfoVtbl, 0, NULL};
 
 /* Hands out one reference on a static object. */
@@ -757,23 +781,42 @@ static void ProgramFolder(char* folder, size_t size) {
   else folder[0] = '\0';
 }
 
-/* The module beside the program, else where the SDK was installed. */
-static void ModulePath(char* path, size_t size) {
-  ProgramFolder(path, size);
-  if (strlen(path) + strlen(MODULE_FILE) < size) strcat(path, MODULE_FILE);
-#if defined(ZEL_INSTALLED_MODULE)
-  {
-    FILE* beside = fopen(path, "rb");
-    if (beside != NULL) {
-      fclose(beside);
-      return;
-    }
-  }
-  {
-    strncpy(path, ZEL_INSTALLED_MODULE, size - 1);
-    path[size - 1] = '\0';
-  }
+static int FileExists(const char* path) {
+  FILE* file = fopen(path, "rb");
+  if (file != NULL) fclose(file);
+  return file != NULL;
+}
+
+static int HasSeparator(const char* path) {
+#if defined(_WIN32)
+  if (strchr(path, '\\') != NULL) return 1;
 #endif
+  return strchr(path, '/') != NULL;
+}
+
+/* Where the module is: the path --module gives (given), else ZEL_MODULE; else
+ * the first that exists of: beside the program, where the package puts it
+ * for a program in the package's bin/ (lib/zel/ on Linux; on Windows the
+ * module is in bin/, beside it), and where the SDK was when the program was
+ * built. 0 when there is none; a bare name means the current folder. */
+static int ModulePath(const char* given, char* path, size_t size) {
+  const char* fromEnvironment = getenv("ZEL_MODULE");
+  char folder[PATH_SIZE];
+  if (given == NULL && fromEnvironment != NULL && fromEnvironment[0] != '\0') given = fromEnvironment;
+  if (given != NULL) {
+    /* The loader searches its own paths for a name without a folder. */
+    return snprintf(path, size, "%s%s", HasSeparator(given) ? "" : "./", given) < (int)size;
+  }
+  ProgramFolder(folder, sizeof folder);
+  if (snprintf(path, size, "%s%s", folder, MODULE_FILE) < (int)size && FileExists(path)) return 1;
+#if !defined(_WIN32)
+  if (snprintf(path, size, "%s../lib/zel/%s", folder, MODULE_FILE) < (int)size && FileExists(path))
+    return 1;
+#endif
+#if defined(ZEL_INSTALLED_MODULE)
+  if (snprintf(path, size, "%s", ZEL_INSTALLED_MODULE) < (int)size && FileExists(path)) return 1;
+#endif
+  return 0;
 }
 
 /* The codec library in the module's folder. */
@@ -884,19 +927,25 @@ int main(int argc, char** argv) {
   ZelInstanceHeader* instance;
   Receptor* receptor;
   ZelResult r;
-  int i, cutShort = 0;
+  int arg = 1, cutShort = 0;
+  const char *given = NULL, *in, *out;
 
-  if (argc != 3) {
-    fprintf(stderr, "usage: c-host IN.zel OUT.wav\n");
+  if (argc >= 3 && strcmp(argv[1], "--module") == 0) {
+    given = argv[2];
+    arg = 3;
+  }
+  if (argc - arg != 2) {
+    fprintf(stderr, "usage: c-host [--module PATH] IN.zel OUT.wav\n");
     return 2;
   }
-  for (i = 0; i < 39; ++i) moduleInfoVtbl.ReservedSlots3To41[i] = Reserved;
-  moduleInfoVtbl.QueryInterface = ModuleInfoQuery;
-  moduleInfoVtbl.AddRef = ModuleInfoAddRef;
-  moduleInfoVtbl.Release = ModuleInfoRelease;
-  moduleInfoVtbl.GetHostModule = ModuleInfoGet;
-
-  ModulePath(modulePath, sizeof modulePath);
+  in = argv[arg];
+  out = argv[arg + 1];
+  if (!ModulePath(given, modulePath, sizeof modulePath)) {
+    fprintf(stderr, "c-host: cannot find %s beside the program, in the package around it or where "
+                    "the SDK was when built; give its path with --module PATH or ZEL_MODULE\n",
+            MODULE_FILE);
+    return 1;
+  }
   CodecPath(modulePath, codecPath, sizeof codecPath);
   /* The codec library first: the module then finds it loaded. */
   if ((codec = OpenLibrary(codecPath)) == NULL) return Fail("cannot load", codecPath, 0), 1;
@@ -917,7 +966,7 @@ int main(int argc, char** argv) {
   if (r != ZelOk || size < sizeof(ZelInstanceHeader)) return Fail("no class", modulePath, r), 1;
   instance = (ZelInstanceHeader*)calloc(1, size);
   receptor = (Receptor*)calloc(1, sizeof *receptor);
-  if (instance == NULL || receptor == NULL) return Fail("out of memory", argv[1], 0), 1;
+  if (instance == NULL || receptor == NULL) return Fail("out of memory", in, 0), 1;
   instance->Operations = &instanceVtbl;
   instance->Callback = (ZelHostCallback*)&callback;
   instance->Allocator = (ZelHostAllocator*)&allocator;
@@ -926,13 +975,13 @@ int main(int argc, char** argv) {
   /* The output appears under its own name only when complete. */
   receptor->base.lpVtbl = &receptorVtbl;
   AddRefCounted(receptor);
-  if (strlen(argv[2]) + 6 > sizeof partPath) {
-    r = Fail("the output path is too long", argv[2], HostErrWriteFault);
-  } else if (sprintf(partPath, "%s.part", argv[2]) < 0 ||
+  if (strlen(out) + 6 > sizeof partPath) {
+    r = Fail("the output path is too long", out, HostErrWriteFault);
+  } else if (sprintf(partPath, "%s.part", out) < 0 ||
              (receptor->out = fopen(partPath, "wb")) == NULL || !WriteWavHeader(receptor)) {
     r = Fail("cannot write", partPath, HostErrWriteFault);
   } else {
-    r = Import(instance, argv[1], receptor);
+    r = Import(instance, in, receptor);
     if (r == ZelOk && !WriteWavHeader(receptor)) r = Fail("cannot write", partPath, HostErrWriteFault);
   }
   if (receptor->out != NULL && fclose(receptor->out) != 0 && r == ZelOk)
@@ -940,11 +989,11 @@ int main(int argc, char** argv) {
   ReleaseCounted(receptor);
   if (r == ZelOk) {
 #if defined(_WIN32)
-    if (!MoveFileExA(partPath, argv[2], MOVEFILE_REPLACE_EXISTING))
+    if (!MoveFileExA(partPath, out, MOVEFILE_REPLACE_EXISTING))
 #else
-    if (rename(partPath, argv[2]) != 0)
+    if (rename(partPath, out) != 0)
 #endif
-      r = Fail("cannot rename the output", argv[2], HostErrWriteFault);
+      r = Fail("cannot rename the output", out, HostErrWriteFault);
   }
   if (r != ZelOk && receptor->out != NULL) remove(partPath);
 
@@ -952,7 +1001,7 @@ int main(int argc, char** argv) {
    * tells a file cut short from a complete one. */
   if (r == ZelOk && receptor->dataBytes < receptor->promised) {
     fprintf(stderr, "c-host: %s: warning: the file is cut short: %lu of %lu bytes of sound\n",
-            argv[1], (unsigned long)receptor->dataBytes, (unsigned long)receptor->promised);
+            in, (unsigned long)receptor->dataBytes, (unsigned long)receptor->promised);
     cutShort = 1;
   }
 

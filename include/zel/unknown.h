@@ -36,6 +36,21 @@ struct ZelUnknown {
  * object built on the C++ view answers ZelErrNotSupported there. */
 typedef ZelResult(ZEL_CALL* ZelReservedOperation)(void* self);
 
+/* n copies of f, for a run of reserved slots in a static table of a C host:
+ *   static const ZelHostModuleInfoVtbl table = {
+ *       .QueryInterface = Query, .AddRef = AddRef, .Release = Release,
+ *       .ReservedSlots3To41 = {ZEL_RESERVED_RUN_39(Reserved)},
+ *       .GetHostModule = GetHostModule};
+ * One macro per run length the tables of host_objects.h have. */
+#define ZEL_RESERVED_RUN_1(f) f
+#define ZEL_RESERVED_RUN_2(f) f, f
+#define ZEL_RESERVED_RUN_4(f) ZEL_RESERVED_RUN_2(f), ZEL_RESERVED_RUN_2(f)
+#define ZEL_RESERVED_RUN_6(f) ZEL_RESERVED_RUN_4(f), ZEL_RESERVED_RUN_2(f)
+#define ZEL_RESERVED_RUN_8(f) ZEL_RESERVED_RUN_4(f), ZEL_RESERVED_RUN_4(f)
+#define ZEL_RESERVED_RUN_39(f) \
+  ZEL_RESERVED_RUN_8(f), ZEL_RESERVED_RUN_8(f), ZEL_RESERVED_RUN_8(f), ZEL_RESERVED_RUN_8(f), \
+      ZEL_RESERVED_RUN_6(f), ZEL_RESERVED_RUN_1(f)
+
 ZEL_EXTERN_C_END
 
 ZEL_STATIC_ASSERT(sizeof(ZelReservedOperation) == sizeof(void*), ZelSlot_size);
