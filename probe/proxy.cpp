@@ -16,6 +16,7 @@ struct Proxies {
   std::unordered_map<const void*, ProxyCore*> byOuter;                 // every proxy, gone or not
   std::map<std::pair<const void*, Toward>, ProxyCore*> live;          // by the object it wraps
   std::map<std::string, uint32_t> numbers;                             // per kind, as #n
+  std::map<std::pair<std::string, const void*>, uint32_t> named;       // an object keeps its number
   std::vector<ProxyCore*> all;
 };
 
@@ -64,7 +65,11 @@ const Rule& ProxyCore::AfterReleaseRule() const {
 void RegisterProxy(ProxyCore* proxy) {
   Proxies& proxies = TheProxies();
   std::lock_guard<std::recursive_mutex> hold(proxies.lock);
-  proxy->number = ++proxies.numbers[proxy->kind];
+  // An object lent again (a receptor at every Push) keeps its number, so a
+  // breach it repeats counts as a repeat.
+  uint32_t& number = proxies.named[{proxy->kind, proxy->inner}];
+  if (number == 0) number = ++proxies.numbers[proxy->kind];
+  proxy->number = number;
   proxies.byOuter[proxy->Outer()] = proxy;
   proxies.live[{proxy->inner, proxy->toward}] = proxy;
   proxies.all.push_back(proxy);

@@ -1,7 +1,8 @@
 # One run of a host through zelprobe, and what its report must say.
 #   -DMODE=same      PROGRAM ARGS and PROBED ARGS PROBE_ARGS write the same
 #                    bytes, and the probe reports no breach
-#   -DMODE=broken    PROBED ARGS is caught by RULE and by nothing else
+#   -DMODE=broken    PROBED ARGS is caught by RULE of SIDE (host, the default,
+#                    or module) and by nothing else
 #   -DMODE=no-module PROBED ARGS with MODULE missing fails and says why
 #   ARGS, PROBE_ARGS, PREPARE: lists separated by |; @OUT@ in ARGS is the
 #   output. OUT/RUN_OUT: a path prefix of this test's own files, natively and
@@ -84,9 +85,16 @@ if(MODE STREQUAL "same")
     fail("the trace lacks the calls of the import:\n${text}")
   endif()
 elseif(MODE STREQUAL "broken")
-  if(NOT last STREQUAL "zelprobe: 1 breach (1 by the host, 0 by the module)" OR
-     NOT text MATCHES "\nbreach 1: ${RULE} \\(by the host\\)\n")
-    fail("expected one breach, of ${RULE} by the host; the report says:\n${text}\n"
+  if(NOT DEFINED SIDE)
+    set(SIDE host)
+  endif()
+  set(counts "1 by the host, 0 by the module")
+  if(SIDE STREQUAL "module")
+    set(counts "0 by the host, 1 by the module")
+  endif()
+  if(NOT last STREQUAL "zelprobe: 1 breach (${counts})" OR
+     NOT text MATCHES "\nbreach 1: ${RULE} \\(by the ${SIDE}\\)\n")
+    fail("expected one breach, of ${RULE} by the ${SIDE}; the report says:\n${text}\n"
          "the host (exit ${with_exit}): ${with_error}")
   endif()
   file(READ "${json}" json_text)
