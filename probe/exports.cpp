@@ -62,7 +62,7 @@ ZEL_EXPORT ZelResult ZEL_CALL DllGetClassInfo(ZelHostAllocator* allocator,
   const RealModule* real = Real();
   if (real == nullptr) return kNoModule;
   Lend lent(allocator, Kind::Allocator, Toward::Module);
-  const Result r = real->GetClassInfo(lent.As<ZelHostAllocator>(), records);
+  const Result r = real->ClassInfo(lent.As<ZelHostAllocator>(), records);
   if (r == 0 && records != nullptr && *records == nullptr)
     Breach(rules::kModuleHandsOut, "DllGetClassInfo() -> Ok with no records");
   return r;
@@ -75,7 +75,7 @@ ZEL_EXPORT ZelResult ZEL_CALL DllGetClassForm(const ZelGuid* classId, uint32_t* 
   if (Tracing()) Trace("> DllGetClassForm()");
   const RealModule* real = Real();
   if (real == nullptr) return kNoModule;
-  const Result r = real->GetClassForm(classId, instanceSize, init, term);
+  const Result r = real->ClassForm(classId, instanceSize, init, term);
   if (r == 0 && instanceSize != nullptr && *instanceSize < sizeof(ZelInstanceHeader))
     Breach(rules::kModuleResults, "DllGetClassForm() -> Ok with an instance smaller than its header");
   else if (r == 0 && instanceSize != nullptr)
@@ -91,7 +91,7 @@ ZEL_EXPORT ZelResult ZEL_CALL DllGetInterface(ZelInstanceHeader* instance, const
   const RealModule* real = Real();
   if (real == nullptr) return kNoModule;
   ZelInstanceHeader* shadow = ShadowOf(instance, "DllGetInterface");
-  const Result r = real->GetInterface(shadow != nullptr ? shadow : instance, classId, interfaceId,
+  const Result r = real->Interface(shadow != nullptr ? shadow : instance, classId, interfaceId,
                                       object);
   if (r != 0 || object == nullptr || interfaceId == nullptr) return r;
   if (*object == nullptr) {
@@ -113,7 +113,7 @@ ZEL_EXPORT ZelResult ZEL_CALL DllCanUnloadNow(void) {
   if (Tracing()) Trace("> DllCanUnloadNow()");
   const RealModule* real = Real();
   if (real == nullptr) return 0;
-  const Result r = real->CanUnloadNow();
+  const Result r = real->UnloadNow();
   unloadAsked = true;
   if (r != 0 && r != ErrInstancesAlive)
     Breach(rules::kModuleResults, "DllCanUnloadNow() -> " + ResultText(r) +
@@ -128,7 +128,7 @@ ZEL_EXPORT ZelResult ZEL_CALL DllGetClassObject(const ZelGuid* classId, const Ze
   if (Tracing()) Trace("> DllGetClassObject()");
   const RealModule* real = Real();
   if (real == nullptr) return kNoModule;
-  const Result r = real->GetClassObject(classId, interfaceId, object);
+  const Result r = real->ClassObject(classId, interfaceId, object);
   if (r != ErrNoClass)
     Breach(rules::kModuleResults, "DllGetClassObject() -> " + ResultText(r) + ", not ErrNoClass");
   return r;

@@ -245,14 +245,16 @@ class StreamProxy final : public Proxy<HostStream> {
  private:
   Result Reading(Result r, const char* operation, uint32_t count, const uint32_t* read) {
     const uint32_t got = read != nullptr ? *read : 0;
-    const std::string text = Name() + "." + operation + "(" + Number(count) + ") -> " +
-                             ResultText(r) + ", read " + Number(got);
-    if (got > count) Breach(rules::kReadWithinCount, text);
+    auto text = [&] {
+      return Name() + "." + operation + "(" + Number(count) + ") -> " + ResultText(r) +
+             ", read " + Number(got);
+    };
+    if (got > count) Breach(rules::kReadWithinCount, text());
     const bool answered = r == 0 || r == ErrEndOfData;
     if (file_ && sizeKnown_ && positionKnown_) {
       const uint32_t remaining = position_ < size_ ? size_ - position_ : 0;
       if ((answered && got > remaining && got <= count) || (!answered && remaining == 0))
-        Breach(rules::kEndOfData, text + " at " + Number(position_) + " of " + Number(size_));
+        Breach(rules::kEndOfData, text() + " at " + Number(position_) + " of " + Number(size_));
     }
     if (answered && positionKnown_) {
       position_ += got < count ? got : count;

@@ -68,8 +68,8 @@ class ReceptorProxy : public Proxy<I> {
 constexpr size_t kGuardBytes = 16;
 uint8_t GuardByte(size_t at) { return static_cast<uint8_t>(0xA5 ^ (at * 29)); }
 
-// Lends the module a buffer of its own with guard bytes around it, the host's
-// bytes copied in; they go back into the host's buffer at PutBuffer.
+// Lends the module a buffer of its own with guard bytes around it; the sound
+// put into it goes into the host's buffer at PutBuffer.
 class BlockReceptorProxy final : public ReceptorProxy<SoundReceptor>, public LentBuffers {
  public:
   explicit BlockReceptorProxy(void* inner)
@@ -95,7 +95,6 @@ class BlockReceptorProxy final : public ReceptorProxy<SoundReceptor>, public Len
       shadow_[at] = GuardByte(at);
       shadow_[kGuardBytes + capacity_ + at] = GuardByte(at);
     }
-    std::memcpy(shadow_.data() + kGuardBytes, host_, capacity_);
     out_ = true;
     *buffer = shadow_.data() + kGuardBytes;
     return r;
@@ -125,7 +124,7 @@ class BlockReceptorProxy final : public ReceptorProxy<SoundReceptor>, public Len
         break;
       }
     }
-    std::memcpy(host_, shadow_.data() + kGuardBytes, capacity_);
+    std::memcpy(host_, shadow_.data() + kGuardBytes, count < capacity_ ? count : capacity_);
     return In()->PutBuffer(host_, count);
   }
 

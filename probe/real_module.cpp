@@ -73,11 +73,11 @@ RealModule* Load() {
     real->error = "cannot load " + real->path;
   } else if (real->library == ProbeHandle()) {
     real->error = real->path + " is the probe itself: set ZEL_PROBE_MODULE to the real module";
-  } else if (!Find(real->library, "DllGetClassInfo", &real->GetClassInfo) ||
-             !Find(real->library, "DllGetClassForm", &real->GetClassForm) ||
-             !Find(real->library, "DllGetInterface", &real->GetInterface) ||
-             !Find(real->library, "DllCanUnloadNow", &real->CanUnloadNow) ||
-             !Find(real->library, "DllGetClassObject", &real->GetClassObject)) {
+  } else if (!Find(real->library, "DllGetClassInfo", &real->ClassInfo) ||
+             !Find(real->library, "DllGetClassForm", &real->ClassForm) ||
+             !Find(real->library, "DllGetInterface", &real->Interface) ||
+             !Find(real->library, "DllCanUnloadNow", &real->UnloadNow) ||
+             !Find(real->library, "DllGetClassObject", &real->ClassObject)) {
     real->error = real->path + " lacks one of the five entry points";
   }
   SetModulePath(real->error.empty() ? real->path : real->error);

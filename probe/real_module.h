@@ -10,11 +10,11 @@ namespace zel::probe {
 // else zelimport.so / zelimport.dll in the probe's own folder. Loaded on
 // first use, unloaded with the probe.
 struct RealModule {
-  ZelDllGetClassInfoFn GetClassInfo = nullptr;
-  ZelDllGetClassFormFn GetClassForm = nullptr;
-  ZelDllGetInterfaceFn GetInterface = nullptr;
-  ZelDllCanUnloadNowFn CanUnloadNow = nullptr;
-  ZelDllGetClassObjectFn GetClassObject = nullptr;
+  ZelDllGetClassInfoFn ClassInfo = nullptr;
+  ZelDllGetClassFormFn ClassForm = nullptr;
+  ZelDllGetInterfaceFn Interface = nullptr;
+  ZelDllCanUnloadNowFn UnloadNow = nullptr;
+  ZelDllGetClassObjectFn ClassObject = nullptr;
   void* library = nullptr;
   std::string path;
   std::string error;  // why it could not be loaded
