@@ -5,7 +5,7 @@
 #                    or module) and by nothing else
 #   -DMODE=no-module PROBED ARGS with MODULE missing fails and says why
 #   ARGS, PROBE_ARGS, PREPARE: lists separated by |; @OUT@ in ARGS is the
-#   output. OUT/RUN_OUT: a path prefix of this test's own files, natively and
+#   output file, if any; what the host prints must be the same too. OUT/RUN_OUT: a path prefix of this test's own files, natively and
 #   as the programs see it. MODULE: ZEL_PROBE_MODULE. [-DEMULATOR=...]
 #   [-DTRACE=1] [-DINPUT=a native file PREPARE writes, removed at the end]
 cmake_minimum_required(VERSION 3.20)
@@ -63,17 +63,23 @@ list(GET lines -1 last)
 if(MODE STREQUAL "same")
   string(REPLACE "@OUT@" "${RUN_OUT}.without.wav" without_args "${args}")
   execute_process(COMMAND ${emulator} ${PROGRAM} ${without_args}
-                  RESULT_VARIABLE without_exit ERROR_VARIABLE without_error)
+                  RESULT_VARIABLE without_exit OUTPUT_VARIABLE without_output
+                  ERROR_VARIABLE without_error)
   if(NOT with_exit EQUAL without_exit)
     fail("exit ${with_exit} through the probe, ${without_exit} without it:\n${with_error}\n${without_error}")
   endif()
   if(NOT last STREQUAL "zelprobe: 0 breaches (0 by the host, 0 by the module)")
     fail("the probe reported breaches:\n${text}")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${without}" "${with}"
-                  RESULT_VARIABLE differ)
-  if(NOT EXISTS "${with}" OR NOT differ EQUAL 0)
-    fail("the output through the probe differs from the output without it")
+  if(NOT with_output STREQUAL without_output)
+    fail("what the host printed through the probe differs:\n${with_output}\nwithout it:\n${without_output}")
+  endif()
+  if(ARGS MATCHES "@OUT@")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${without}" "${with}"
+                    RESULT_VARIABLE differ)
+    if(NOT EXISTS "${with}" OR NOT differ EQUAL 0)
+      fail("the output through the probe differs from the output without it")
+    endif()
   endif()
   file(READ "${json}" json_text)
   string(JSON count ERROR_VARIABLE json_error GET "${json_text}" breachCount)
