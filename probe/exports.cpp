@@ -93,7 +93,9 @@ ZEL_EXPORT ZelResult ZEL_CALL DllGetInterface(ZelInstanceHeader* instance, const
   ZelInstanceHeader* shadow = ShadowOf(instance, "DllGetInterface");
   const Result r = real->Interface(shadow != nullptr ? shadow : instance, classId, interfaceId,
                                       object);
-  if (r != 0 || object == nullptr || interfaceId == nullptr) return r;
+  // On a record the probe does not know the module works on the host's
+  // header itself, past the probe: what it makes is handed on as it is.
+  if (r != 0 || object == nullptr || interfaceId == nullptr || shadow == nullptr) return r;
   if (*object == nullptr) {
     Breach(rules::kModuleHandsOut, "DllGetInterface(" +
                                        GuidText(*static_cast<const Guid*>(interfaceId)) +
