@@ -23,8 +23,10 @@ struct Calls {
   std::vector<Frame> frames;
 };
 
+Calls* calls = nullptr;
+
 Calls& TheCalls() {
-  static Calls* calls = new Calls;
+  if (calls == nullptr) calls = new Calls;
   return *calls;
 }
 
@@ -73,6 +75,11 @@ IntoHost::~IntoHost() {
   Calls& calls = TheCalls();
   std::lock_guard<std::mutex> hold(calls.lock);
   if (calls.owner == std::this_thread::get_id() && !calls.frames.empty()) calls.frames.pop_back();
+}
+
+void FreeCalls() {
+  delete calls;
+  calls = nullptr;
 }
 
 }  // namespace zel::probe

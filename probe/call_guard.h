@@ -31,4 +31,7 @@ class IntoHost {
   IntoHost& operator=(const IntoHost&) = delete;
 };
 
+// At the probe's unload.
+void FreeCalls();
+
 }  // namespace zel::probe

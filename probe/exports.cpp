@@ -6,6 +6,7 @@
 #include "probe/call_guard.h"
 #include "probe/host_proxies.h"
 #include "probe/instances.h"
+#include "probe/lent_copy.h"
 #include "probe/module_proxies.h"
 #include "probe/proxy.h"
 #include "probe/real_module.h"
@@ -140,14 +141,22 @@ ZEL_EXPORT ZelResult ZEL_CALL DllGetClassObject(const ZelGuid* classId, const Ze
 
 #if defined(_WIN32)
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_DETACH) End();
+  if (reason == DLL_PROCESS_DETACH) {
+    End();
+    StopWatching();
+  }
   return TRUE;
 }
 #else
 // At the probe's unload, or the process's end when it is never unloaded.
 __attribute__((destructor)) static void ProbeUnloads() {
   End();
+  StopWatching();
   UnloadReal();
   FreeShadows();
+  FreeReaders();
+  FreeProxies();
+  FreeCalls();
+  FreeReport();
 }
 #endif

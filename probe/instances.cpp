@@ -35,12 +35,13 @@ struct Instances {
   std::map<const void*, Shadow*> byShadow;
 };
 
+Instances* instances = nullptr;
+
 Instances& TheInstances() {
-  static Instances* instances = [] {
-    auto* made = new Instances;
-    made->classes.reserve(4);  // hooks are kept by address
-    return made;
-  }();
+  if (instances == nullptr) {
+    instances = new Instances;
+    instances->classes.reserve(4);  // hooks are kept by address
+  }
   return *instances;
 }
 
@@ -220,6 +221,8 @@ void FreeShadows() {
   }
   all.byShadow.clear();
   all.byHost.clear();
+  delete instances;
+  instances = nullptr;
 }
 
 }  // namespace zel::probe

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -24,10 +25,12 @@ namespace {
 // many; the oldest then goes.
 constexpr size_t kKept = 64;
 
+// Plain data only: the probe's unload reads these after the static objects
+// of its library are gone.
 struct Closed {
   std::atomic<uintptr_t> start{0};
   size_t bytes = 0;
-  std::string call;
+  char call[160] = {};
 };
 
 Closed closed[kKept];
@@ -82,7 +85,7 @@ bool Touched(uintptr_t address) {
     const uintptr_t start = slot.start.load();
     if (start == 0 || address < start || address >= start + slot.bytes) continue;
     Protect(reinterpret_cast<void*>(start), slot.bytes, true);
-    Breach(rules::kDescriptionKept, slot.call + ": read after the call returned");
+    Breach(rules::kDescriptionKept, std::string(slot.call) + ": read after the call returned");
     return true;
   }
   return false;
@@ -98,9 +101,15 @@ LONG CALLBACK OnFault(EXCEPTION_POINTERS* fault) {
              : EXCEPTION_CONTINUE_SEARCH;
 }
 
+void* watching = nullptr;
+
 void Watch() {
-  static std::once_flag once;
-  std::call_once(once, [] { AddVectoredExceptionHandler(1, OnFault); });
+  if (watching == nullptr) watching = AddVectoredExceptionHandler(1, OnFault);
+}
+
+void Unwatch() {
+  if (watching != nullptr) RemoveVectoredExceptionHandler(watching);
+  watching = nullptr;
 }
 #else
 struct sigaction previous;
@@ -117,19 +126,32 @@ void OnFault(int signal, siginfo_t* info, void* context) {
   }
 }
 
+bool watching = false;
+
 void Watch() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    struct sigaction action {};
-    action.sa_sigaction = OnFault;
-    action.sa_flags = SA_SIGINFO | SA_NODEFER;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGSEGV, &action, &previous);
-  });
+  if (watching) return;
+  struct sigaction action {};
+  action.sa_sigaction = OnFault;
+  action.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  watching = sigaction(SIGSEGV, &action, &previous) == 0;
+}
+
+void Unwatch() {
+  if (watching) sigaction(SIGSEGV, &previous, nullptr);
+  watching = false;
 }
 #endif
 
 }  // namespace
+
+void StopWatching() {
+  std::lock_guard<std::mutex> hold(slotsLock);
+  Unwatch();
+  for (Closed& slot : closed) {
+    if (const uintptr_t old = slot.start.exchange(0)) UnmapPages(reinterpret_cast<void*>(old), slot.bytes);
+  }
+}
 
 LentCopy::LentCopy(void* original, size_t size, const std::string& call)
     : original_(original), size_(size), call_(call) {
@@ -148,7 +170,7 @@ LentCopy::~LentCopy() {
   nextSlot = (nextSlot + 1) % kKept;
   if (const uintptr_t old = slot.start.exchange(0)) UnmapPages(reinterpret_cast<void*>(old), slot.bytes);
   slot.bytes = bytes;
-  slot.call = call_;
+  std::snprintf(slot.call, sizeof slot.call, "%s", call_.c_str());
   Protect(copy_, bytes, false);
   slot.start.store(reinterpret_cast<uintptr_t>(copy_));
 }

@@ -26,4 +26,8 @@ class LentCopy {
   std::string call_;
 };
 
+// At the probe's unload: the closed copies go, and faults are no longer the
+// probe's to look at.
+void StopWatching();
+
 }  // namespace zel::probe

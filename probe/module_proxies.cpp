@@ -428,8 +428,18 @@ class ShutdownProxy final : public Proxy<ModuleShutdown> {
   }
 };
 
-std::mutex readersLock;
-std::vector<ReaderProxy*> readers;
+// The readers made, to look at their deliveries at the end (the proxies
+// themselves are freed with the others).
+struct Readers {
+  std::mutex lock;
+  std::vector<ReaderProxy*> all;
+};
+Readers* readers = nullptr;
+
+Readers& TheReaders() {
+  if (readers == nullptr) readers = new Readers;
+  return *readers;
+}
 
 }  // namespace
 
@@ -439,8 +449,8 @@ ProxyCore* MakeModuleProxy(Kind kind, void* inner) {
     case Kind::FormatIdentity: return new FormatIdentityProxy(inner);
     case Kind::Reader: {
       auto* reader = new ReaderProxy(inner);
-      std::lock_guard<std::mutex> hold(readersLock);
-      readers.push_back(reader);
+      std::lock_guard<std::mutex> hold(TheReaders().lock);
+      TheReaders().all.push_back(reader);
       return reader;
     }
     case Kind::SoundStream: return new SoundStreamProxy(inner);
@@ -452,11 +462,16 @@ ProxyCore* MakeModuleProxy(Kind kind, void* inner) {
 }
 
 void CheckDeliveriesAtEnd() {
-  std::lock_guard<std::mutex> hold(readersLock);
-  for (ReaderProxy* reader : readers)
+  std::lock_guard<std::mutex> hold(TheReaders().lock);
+  for (ReaderProxy* reader : TheReaders().all)
     if (!reader->dead && reader->Pending())
       Breach(rules::kPushOnMoreData,
              reader->Name() + ": the last Push answered ErrMoreData and no Push followed");
+}
+
+void FreeReaders() {
+  delete readers;
+  readers = nullptr;
 }
 
 }  // namespace zel::probe

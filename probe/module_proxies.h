@@ -18,5 +18,6 @@ class LentBuffers {
 ProxyCore* MakeModuleProxy(Kind kind, void* inner);
 // Readers whose last Push answered ErrMoreData and were left so: breaches.
 void CheckDeliveriesAtEnd();
+void FreeReaders();
 
 }  // namespace zel::probe

@@ -20,8 +20,10 @@ struct Proxies {
   std::vector<ProxyCore*> all;
 };
 
+Proxies* proxies = nullptr;
+
 Proxies& TheProxies() {
-  static Proxies* proxies = new Proxies;
+  if (proxies == nullptr) proxies = new Proxies;
   return *proxies;
 }
 
@@ -63,39 +65,39 @@ const Rule& ProxyCore::AfterReleaseRule() const {
 }
 
 void RegisterProxy(ProxyCore* proxy) {
-  Proxies& proxies = TheProxies();
-  std::lock_guard<std::recursive_mutex> hold(proxies.lock);
+  Proxies& book = TheProxies();
+  std::lock_guard<std::recursive_mutex> hold(book.lock);
   // An object lent again (a receptor at every Push) keeps its number, so a
   // breach it repeats counts as a repeat.
-  uint32_t& number = proxies.named[{proxy->kind, proxy->inner}];
-  if (number == 0) number = ++proxies.numbers[proxy->kind];
+  uint32_t& number = book.named[{proxy->kind, proxy->inner}];
+  if (number == 0) number = ++book.numbers[proxy->kind];
   proxy->number = number;
-  proxies.byOuter[proxy->Outer()] = proxy;
-  proxies.live[{proxy->inner, proxy->toward}] = proxy;
-  proxies.all.push_back(proxy);
+  book.byOuter[proxy->Outer()] = proxy;
+  book.live[{proxy->inner, proxy->toward}] = proxy;
+  book.all.push_back(proxy);
 }
 
 ProxyCore* FindProxy(const void* outer) {
   if (outer == nullptr) return nullptr;
-  Proxies& proxies = TheProxies();
-  std::lock_guard<std::recursive_mutex> hold(proxies.lock);
-  auto found = proxies.byOuter.find(outer);
-  return found == proxies.byOuter.end() ? nullptr : found->second;
+  Proxies& book = TheProxies();
+  std::lock_guard<std::recursive_mutex> hold(book.lock);
+  auto found = book.byOuter.find(outer);
+  return found == book.byOuter.end() ? nullptr : found->second;
 }
 
 void Retire(ProxyCore* proxy) {
-  Proxies& proxies = TheProxies();
-  std::lock_guard<std::recursive_mutex> hold(proxies.lock);
+  Proxies& book = TheProxies();
+  std::lock_guard<std::recursive_mutex> hold(book.lock);
   if (proxy->dead) return;
   proxy->dead = true;
-  auto found = proxies.live.find({proxy->inner, proxy->toward});
-  if (found != proxies.live.end() && found->second == proxy) proxies.live.erase(found);
+  auto found = book.live.find({proxy->inner, proxy->toward});
+  if (found != book.live.end() && found->second == proxy) book.live.erase(found);
 }
 
 void* Cross(void* object, Kind kind, Handover handover, Toward toward) {
   if (object == nullptr) return nullptr;
-  Proxies& proxies = TheProxies();
-  std::lock_guard<std::recursive_mutex> hold(proxies.lock);
+  Proxies& book = TheProxies();
+  std::lock_guard<std::recursive_mutex> hold(book.lock);
   if (ProxyCore* proxy = FindProxy(object)) {
     if (proxy->toward == toward) return object;
     // Back to its own side: the object itself, and the reference leaves the proxy.
@@ -107,8 +109,8 @@ void* Cross(void* object, Kind kind, Handover handover, Toward toward) {
   }
   if (kind == Kind::Raw) return object;
   ProxyCore* proxy = nullptr;
-  auto found = proxies.live.find({object, toward});
-  if (found != proxies.live.end()) {
+  auto found = book.live.find({object, toward});
+  if (found != book.live.end()) {
     proxy = found->second;
   } else {
     proxy = MakeProxy(kind, object, toward);
@@ -129,8 +131,8 @@ Lend::Lend(void* object, Kind kind, Toward toward)
 
 Lend::~Lend() {
   if (proxy_ == nullptr) return;
-  Proxies& proxies = TheProxies();
-  std::lock_guard<std::recursive_mutex> hold(proxies.lock);
+  Proxies& book = TheProxies();
+  std::lock_guard<std::recursive_mutex> hold(book.lock);
   if (--proxy_->lent == 0 && proxy_->count == 0 && !proxy_->pinned) Retire(proxy_);
 }
 
@@ -153,10 +155,17 @@ std::string Call::Text() const {
   return std::string(proxy_.kind) + "." + operation_ + "(" + arguments_ + ")";
 }
 
+void FreeProxies() {
+  if (proxies == nullptr) return;
+  for (ProxyCore* proxy : proxies->all) delete proxy;
+  delete proxies;
+  proxies = nullptr;
+}
+
 void CheckReferencesAtEnd() {
-  Proxies& proxies = TheProxies();
-  std::lock_guard<std::recursive_mutex> hold(proxies.lock);
-  for (ProxyCore* proxy : proxies.all) {
+  Proxies& all = TheProxies();
+  std::lock_guard<std::recursive_mutex> hold(all.lock);
+  for (ProxyCore* proxy : all.all) {
     if (proxy->dead || proxy->pinned || proxy->count == 0) continue;
     const Rule& rule =
         proxy->toward == Toward::Host ? rules::kReleasedByEnd : rules::kModuleReleasedByEnd;

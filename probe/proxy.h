@@ -69,6 +69,8 @@ ProxyCore* MakeProxy(Kind kind, void* inner, Toward toward);
 void RegisterProxy(ProxyCore* proxy);
 // At the end: every proxy that still holds references is a breach.
 void CheckReferencesAtEnd();
+// At the probe's unload, when nothing can call a proxy any more.
+void FreeProxies();
 
 // An object lent to the other side for one call; its proxy goes when the
 // call ends without the callee having kept a reference.

@@ -90,17 +90,20 @@ RealModule* Load() {
 const RealModule* Real() {
   static std::once_flag once;
   std::call_once(once, [] { loaded = Load(); });
-  return loaded->error.empty() ? loaded : nullptr;
+  return loaded != nullptr && loaded->error.empty() ? loaded : nullptr;
 }
 
 void UnloadReal() {
-  if (loaded == nullptr || loaded->library == nullptr || loaded->library == ProbeHandle()) return;
+  if (loaded == nullptr) return;
+  if (loaded->library != nullptr && loaded->library != ProbeHandle()) {
 #if defined(_WIN32)
   FreeLibrary(static_cast<HMODULE>(loaded->library));
 #else
   dlclose(loaded->library);
 #endif
-  loaded->library = nullptr;
+  }
+  delete loaded;
+  loaded = nullptr;
 }
 
 void* ProbeHandle() {

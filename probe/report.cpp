@@ -175,8 +175,11 @@ class Report {
   std::vector<std::string> trace_;
 };
 
+// Made on first use and freed at the very end: the unload writes it last.
+Report* report = nullptr;
+
 Report& TheReport() {
-  static Report* report = new Report;  // lives to the very end: the unload writes it last
+  if (report == nullptr) report = new Report;
   return *report;
 }
 
@@ -187,5 +190,9 @@ bool Tracing() { return TheReport().Tracing(); }
 void Trace(const std::string& line) { TheReport().Trace(line); }
 void SetModulePath(const std::string& path) { TheReport().SetModule(path); }
 void WriteReport() { TheReport().Write(); }
+void FreeReport() {
+  delete report;
+  report = nullptr;
+}
 
 }  // namespace zel::probe

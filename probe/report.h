@@ -20,5 +20,6 @@ void Trace(const std::string& line);
 void SetModulePath(const std::string& path);
 // The end: writes the report one last time.
 void WriteReport();
+void FreeReport();
 
 }  // namespace zel::probe
