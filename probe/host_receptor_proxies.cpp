@@ -1,6 +1,7 @@
 #include <cstring>
 #include <vector>
 
+#include "probe/guarded_buffer.h"
 #include "probe/host_proxies.h"
 #include "probe/lent_copy.h"
 #include "probe/module_proxies.h"
@@ -65,9 +66,6 @@ class ReceptorProxy : public Proxy<I> {
   }
 };
 
-constexpr size_t kGuardBytes = 16;
-uint8_t GuardByte(size_t at) { return static_cast<uint8_t>(0xA5 ^ (at * 29)); }
-
 // Lends the module a buffer of its own with guard bytes around it; the sound
 // put into it goes into the host's buffer at PutBuffer.
 class BlockReceptorProxy final : public ReceptorProxy<SoundReceptor>, public LentBuffers {
@@ -85,56 +83,39 @@ class BlockReceptorProxy final : public ReceptorProxy<SoundReceptor>, public Len
                                      (*buffer == nullptr ? "a null buffer" : "0 bytes"));
       return r;
     }
-    if (out_)
+    if (lent_.Out())
       Breach(rules::kModuleBufferReturned,
              Name() + ".GetBuffer(" + Number(sizeHint) + ") while the buffer lent before is out");
-    host_ = *buffer;
-    capacity_ = *capacity;
-    shadow_.resize(capacity_ + 2 * kGuardBytes);
-    for (size_t at = 0; at < kGuardBytes; ++at) {
-      shadow_[at] = GuardByte(at);
-      shadow_[kGuardBytes + capacity_ + at] = GuardByte(at);
-    }
-    out_ = true;
-    *buffer = shadow_.data() + kGuardBytes;
+    *buffer = lent_.Lend(*buffer, *capacity, false);
     return r;
   }
 
   Result ZEL_CALL PutBuffer(void* buffer, uint32_t count) override {
     Call call(*this, "PutBuffer", ZEL_PROBE_ARGS(Number(count)));
     if (call.Dead()) return ErrNotSupported;
-    if (!out_ || buffer != shadow_.data() + kGuardBytes) {
-      if (buffer != nullptr || out_)
+    if (!lent_.Out() || buffer != lent_.Lent()) {
+      if (buffer != nullptr || lent_.Out())
         Breach(rules::kModuleBufferReturned,
                Name() + ".PutBuffer(" + Number(count) + ") of a buffer that was not lent");
       return In()->PutBuffer(buffer, count);
     }
-    out_ = false;
-    if (count > capacity_)
+    const uint32_t capacity = lent_.Capacity();
+    void* host = lent_.Host();
+    if (count > capacity)
       Breach(rules::kModuleBufferReturned, Name() + ".PutBuffer(" + Number(count) +
-                                               ") of a buffer of " + Number(capacity_) + " bytes");
-    for (size_t at = 0; at < kGuardBytes; ++at) {
-      const bool before = shadow_[at] != GuardByte(at);
-      const bool after = shadow_[kGuardBytes + capacity_ + at] != GuardByte(at);
-      if (before || after) {
-        Breach(rules::kModuleWritesInside,
-               Name() + ".PutBuffer(" + Number(count) + "): bytes " +
-                   (before ? "before" : "after") + " the lent buffer of " + Number(capacity_) +
-                   " bytes were written");
-        break;
-      }
-    }
-    std::memcpy(host_, shadow_.data() + kGuardBytes, count < capacity_ ? count : capacity_);
-    return In()->PutBuffer(host_, count);
+                                               ") of a buffer of " + Number(capacity) + " bytes");
+    bool before = false;
+    if (!lent_.Return(count, &before))
+      Breach(rules::kModuleWritesInside,
+             Name() + ".PutBuffer(" + Number(count) + "): bytes " + (before ? "before" : "after") +
+                 " the lent buffer of " + Number(capacity) + " bytes were written");
+    return In()->PutBuffer(host, count);
   }
 
-  bool StillLent() const override { return out_; }
+  bool StillLent() const override { return lent_.Out(); }
 
  private:
-  std::vector<uint8_t> shadow_;
-  void* host_ = nullptr;
-  uint32_t capacity_ = 0;
-  bool out_ = false;
+  GuardedBuffer lent_;
 };
 
 class StreamReceptorProxy final : public ReceptorProxy<SoundStreamReceptor> {

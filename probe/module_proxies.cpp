@@ -5,47 +5,13 @@
 #include <set>
 #include <vector>
 
+#include "probe/guarded_buffer.h"
 #include "probe/instances.h"
 #include <zel/identifiers.h>
 #include <zel/module_interfaces.h>
 
 namespace zel::probe {
 namespace {
-
-constexpr size_t kGuardBytes = 16;
-uint8_t GuardByte(size_t at) { return static_cast<uint8_t>(0x5A ^ (at * 31)); }
-
-// A Read of the module into the host's buffer goes through a buffer of the
-// probe's with guard bytes around it; the host's bytes are copied in and back.
-class GuardedRead {
- public:
-  GuardedRead(std::vector<uint8_t>& shadow, void* buffer, uint32_t count)
-      : shadow_(shadow), buffer_(buffer), count_(count) {
-    if (buffer == nullptr) return;
-    shadow_.resize(size_t{count} + 2 * kGuardBytes);
-    for (size_t at = 0; at < kGuardBytes; ++at) {
-      shadow_[at] = GuardByte(at);
-      shadow_[kGuardBytes + count + at] = GuardByte(at);
-    }
-    std::memcpy(shadow_.data() + kGuardBytes, buffer, count);
-  }
-  void* Buffer() { return buffer_ == nullptr ? nullptr : shadow_.data() + kGuardBytes; }
-  // Copies back; false when a guard byte was written.
-  bool Finish() {
-    if (buffer_ == nullptr) return true;
-    bool intact = true;
-    for (size_t at = 0; at < kGuardBytes; ++at)
-      if (shadow_[at] != GuardByte(at) || shadow_[kGuardBytes + count_ + at] != GuardByte(at))
-        intact = false;
-    std::memcpy(buffer_, shadow_.data() + kGuardBytes, count_);
-    return intact;
-  }
-
- private:
-  std::vector<uint8_t>& shadow_;
-  void* buffer_;
-  uint32_t count_;
-};
 
 class RegistrationProxy final : public Proxy<ClassRegistration> {
  public:
@@ -228,17 +194,15 @@ class SoundStreamProxy final : public Proxy<SoundStream> {
   Result ZEL_CALL Read(void* buffer, uint32_t count, uint32_t* read) override {
     Call call(*this, "Read", ZEL_PROBE_ARGS(Number(count)));
     if (call.Dead()) return ErrNotSupported;
-    GuardedRead guarded(shadow_, buffer, count);
-    const Result r = In()->Read(guarded.Buffer(), count, read);
-    Finish(guarded, "Read", r, count, read);
+    const Result r = In()->Read(guard_.Lend(buffer, count, true), count, read);
+    Finish("Read", r, count, read);
     return r;
   }
   Result ZEL_CALL ReadRaw(void* buffer, uint32_t count, uint32_t* read) override {
     Call call(*this, "ReadRaw", ZEL_PROBE_ARGS(Number(count)));
     if (call.Dead()) return ErrNotSupported;
-    GuardedRead guarded(shadow_, buffer, count);
-    const Result r = In()->ReadRaw(guarded.Buffer(), count, read);
-    Finish(guarded, "ReadRaw", r, count, read);
+    const Result r = In()->ReadRaw(guard_.Lend(buffer, count, true), count, read);
+    Finish("ReadRaw", r, count, read);
     return r;
   }
   Result ZEL_CALL Write(const void* buffer, uint32_t count, uint32_t* written) override {
@@ -302,16 +266,21 @@ class SoundStreamProxy final : public Proxy<SoundStream> {
   }
 
  private:
-  void Finish(GuardedRead& guarded, const char* operation, Result r, uint32_t count,
-              const uint32_t* read) {
-    const std::string text = Name() + "." + operation + "(" + Number(count) + ") -> " +
-                             ResultText(r) + ", read " + Number(read != nullptr ? *read : 0);
-    if (!guarded.Finish())
-      Breach(rules::kModuleWritesInside, text + ": bytes outside the buffer were written");
-    if (read != nullptr && *read > count) Breach(rules::kModuleReadWithinCount, text);
+  // The whole buffer goes back: the host's bytes past the count are as the
+  // module left them.
+  void Finish(const char* operation, Result r, uint32_t count, const uint32_t* read) {
+    auto text = [&] {
+      return Name() + "." + operation + "(" + Number(count) + ") -> " + ResultText(r) +
+             ", read " + Number(read != nullptr ? *read : 0);
+    };
+    bool before = false;
+    if (!guard_.Return(count, &before))
+      Breach(rules::kModuleWritesInside, text() + ": bytes " + (before ? "before" : "after") +
+                                             " the buffer were written");
+    if (read != nullptr && *read > count) Breach(rules::kModuleReadWithinCount, text());
   }
 
-  std::vector<uint8_t> shadow_;
+  GuardedBuffer guard_;
 };
 
 class WriterProxy final : public Proxy<SoundWriter> {
