@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+namespace zel::probe {
+
+// The calls running across the boundary, innermost last, to tell a call into
+// the module made while another runs. Nested calls the contract itself makes
+// are allowed: DllGetInterface while the module asks the instance's
+// QueryInterface, calls on the stream a SetStream hands over while it runs,
+// and AddRef and Release anywhere.
+enum class Nesting { None, InstanceQuery, HandsOverStream };
+
+// A call of the host into the module; breaches the rule when it may not come
+// now. what names the call for the report.
+class IntoModule {
+ public:
+  IntoModule(const void* object, const char* what, bool anytime = false);
+  ~IntoModule();
+  IntoModule(const IntoModule&) = delete;
+  IntoModule& operator=(const IntoModule&) = delete;
+};
+
+// A call of the module into the host (a callback); nesting says which calls
+// of the host into the module may come while it runs.
+class IntoHost {
+ public:
+  explicit IntoHost(Nesting nesting = Nesting::None, const void* object = nullptr);
+  ~IntoHost();
+  IntoHost(const IntoHost&) = delete;
+  IntoHost& operator=(const IntoHost&) = delete;
+};
+
+// At the probe's unload.
+void FreeCalls();
+
+}  // namespace zel::probe

@@ -1,0 +1,51 @@
+#pragma once
+
+namespace zel::probe {
+
+// Who broke a rule: the host that loaded the probe, or the module behind it.
+enum class Side { Host, Module };
+
+// A rule of the contract, named as the report names it, with where it is
+// written and what it asks, in a line each.
+struct Rule {
+  const char* name;
+  Side side;
+  const char* source;
+  const char* meaning;
+};
+
+namespace rules {
+
+// Of the host.
+extern const Rule kInstanceHeader;
+extern const Rule kInitFirst;
+extern const Rule kTermLast;
+extern const Rule kBelowZero;
+extern const Rule kReleasedByEnd;
+extern const Rule kAfterRelease;
+extern const Rule kCanUnloadAsked;
+extern const Rule kOneCallAtATime;
+extern const Rule kReadWithinCount;
+extern const Rule kTellAfterRead;
+extern const Rule kSeekThenTell;
+extern const Rule kSizeStable;
+extern const Rule kEndOfData;
+extern const Rule kNegotiateFromOffer;
+extern const Rule kBufferLent;
+extern const Rule kDescriptionKept;
+extern const Rule kPushOnMoreData;
+extern const Rule kDictionaryGivesBack;
+extern const Rule kHostModuleHandle;
+
+// Of the module.
+extern const Rule kModuleResults;
+extern const Rule kModuleHandsOut;
+extern const Rule kModuleBelowZero;
+extern const Rule kModuleReleasedByEnd;
+extern const Rule kModuleAfterRelease;
+extern const Rule kModuleBufferReturned;
+extern const Rule kModuleWritesInside;
+extern const Rule kModuleReadWithinCount;
+
+}  // namespace rules
+}  // namespace zel::probe
