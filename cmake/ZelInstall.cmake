@@ -32,6 +32,12 @@ install(TARGETS zelcodec LIBRARY DESTINATION ${ZEL_INSTALL_MODULE_DIR}
                          RUNTIME DESTINATION ${ZEL_INSTALL_MODULE_DIR}
                          ARCHIVE EXCLUDE_FROM_ALL)
 
+# The probe sits beside the module, which it loads from its own folder.
+if(TARGET zelprobe)
+  install(TARGETS zelprobe LIBRARY DESTINATION ${ZEL_INSTALL_MODULE_DIR}
+                           RUNTIME DESTINATION ${ZEL_INSTALL_MODULE_DIR})
+endif()
+
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/zel DESTINATION include FILES_MATCHING PATTERN "*.h")
 install(FILES ${CMAKE_BINARY_DIR}/include/zel/version.h DESTINATION include/zel)
 
@@ -41,6 +47,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/package-readme.md DESTINATION ${ZEL_INSTA
         RENAME README.md)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/host-developers.md
               ${CMAKE_SOURCE_DIR}/docs/validating-a-module.md
+              ${CMAKE_SOURCE_DIR}/docs/checking-a-host.md
         DESTINATION ${ZEL_INSTALL_DOC_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/examples/c-host/c_host.c
               ${CMAKE_SOURCE_DIR}/examples/c-host/CMakeLists.txt
