@@ -75,7 +75,7 @@ class Import {
   // Where the header step found the data chunk: the description the
   // receptor gets counts from there.
   uint32_t DataPosition() const {
-    return instance_ ? instance_->Record()->SavedDataPosition : 0;
+    return instance_ ? instance_->Allocation()->SavedDataPosition : 0;
   }
 
  private:

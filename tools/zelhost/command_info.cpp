@@ -51,7 +51,7 @@ Result ParseThroughReader(Session& session, const std::string& path) {
   Result r = reader->OpenSource(source.Get(), stream.Put(), file.Put());
   if (r != Ok) return r;
   if ((r = stream->Open(0, 2)) != Ok) return r;
-  r = reader->ParseHeader(file.Get(), &session.Instance().Record()->Description);
+  r = reader->ParseHeader(file.Get(), &session.Instance().Allocation()->Description);
   stream->Close();
   return r;
 }
@@ -87,7 +87,7 @@ FileReport InfoOf(Session& session, const std::string& path) {
     report.error = InputProblem(path, r) + ": " + ResultText(r);
     return report;
   }
-  const InstanceRecord& instance = *session.Instance().Record();
+  const InstanceRecord& instance = *session.Instance().Allocation();
   const SoundDescription& d = instance.Description;
   const HeldData held = HeldDataOf(d, FileBytes(path));
   report.fields = InfoFields(path, instance, FormatTagOf(path), held);
