@@ -21,34 +21,24 @@
 #include <string>
 #include <vector>
 
-#include "platform/codec/decoder_factory.h"
 #include "platform/host/block_receptor.h"
-#include "platform/host/decoder_class.h"
 #include "platform/host/dictionary.h"
+#include "fuzz/linked_host.h"
 #include "platform/host/file_source.h"
-#include "platform/host/host.h"
-#include "platform/host/instance.h"
 #include "platform/host/stream_receptor.h"
-#include "tests/support/linked_module.h"
-#include "plugin/import/codec_library_binding.h"
 #include <zel/identifiers.h>
 #include <zel/module_interfaces.h>
 
 namespace {
 
 using namespace zel;
+using fuzz::Check;
 
 constexpr size_t kOptionBytes = 4;
 constexpr size_t kFaultOptionBytes = 4;
 // Far more Pushes than any input of the fuzzer's length can need.
 constexpr uint32_t kMostPushes = 1u << 22;
 constexpr Result kFault = 0x80004005;
-
-void Check(bool condition, const char* what) {
-  if (condition) return;
-  std::fprintf(stderr, "import fuzzer: %s\n", what);
-  std::abort();
-}
 
 // What the fault plan does to the import.
 enum class Fault : uint8_t {
@@ -179,27 +169,9 @@ void Import(host::Host& host, host::Instance& instance, const Options& options,
   Check(hook && hook->Shutdown() == Ok, "no shutdown");
 }
 
-// One host and module for the whole run, registered once: every input
-// starts from an instance of its own and must leave the books as it found
-// them.
-struct Fixture {
-  Fixture() {
-    host::RegisterDecoderClass(host, ZelDecoder, &::CreateDecoder);
-    std::string error;
-    module = host::Module::Link(host, host::LinkedEntryPoints(), &error);
-    Check(module != nullptr, "the module does not link");
-    host::InstanceRef instance;
-    Check(module->CreateInstance(ZelImporter, &instance) == Ok, "no instance");
-    auto registration = instance->Interface<ClassRegistration>(IID_ClassRegistration);
-    Check(registration && registration->Register(host.Registry(), 0) == Ok, "no registration");
-  }
-  host::Host host;
-  std::unique_ptr<host::Module> module;
-};
-
 void ImportOnce(const uint8_t* data, size_t size) {
   if (size < kOptionBytes) return;
-  static Fixture* fixture = new Fixture;
+  static fuzz::LinkedHost* fixture = new fuzz::LinkedHost;
   host::Host& host = fixture->host;
   host.faults.Clear();
   {
@@ -209,12 +181,7 @@ void ImportOnce(const uint8_t* data, size_t size) {
   const size_t skip = kOptionBytes + (options.extended ? kFaultOptionBytes : 0);
   Import(host, *instance.Get(), options, std::vector<uint8_t>(data + skip, data + size));
   }
-  Check(!LibraryBound(), "the codec library is still bound");
-  Check(fixture->module->CanUnloadNow() == Ok, "objects left alive");
-  if (!host.books.Balanced()) {
-    std::fprintf(stderr, "%s", host.books.Report().c_str());
-    Check(false, "the host's books do not balance");
-  }
+  fixture->CheckCleanEnd();
 }
 
 }  // namespace

@@ -15,29 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/codec/decoder_factory.h"
-#include "platform/host/decoder_class.h"
+#include "fuzz/linked_host.h"
 #include "platform/host/dictionary.h"
 #include "platform/host/file_source.h"
-#include "platform/host/host.h"
-#include "platform/host/instance.h"
-#include "plugin/import/codec_library_binding.h"
-#include "tests/support/linked_module.h"
 #include <zel/identifiers.h>
 #include <zel/module_interfaces.h>
 
 namespace {
 
 using namespace zel;
+using fuzz::Check;
 
 constexpr size_t kOptionBytes = 4;
 constexpr Result kFault = 0x80004005;
-
-void Check(bool condition, const char* what) {
-  if (condition) return;
-  std::fprintf(stderr, "writer fuzzer: %s\n", what);
-  std::abort();
-}
 
 void PlanFault(host::FaultPlan& faults, uint8_t kind, uint32_t nth) {
   switch (kind % 4) {
@@ -96,24 +86,9 @@ void Drive(host::Host& host, host::Instance& instance, uint8_t calls, std::vecto
   reader->SetSource(nullptr);
 }
 
-struct Fixture {
-  Fixture() {
-    host::RegisterDecoderClass(host, ZelDecoder, &::CreateDecoder);
-    std::string error;
-    module = host::Module::Link(host, host::LinkedEntryPoints(), &error);
-    Check(module != nullptr, "the module does not link");
-    host::InstanceRef instance;
-    Check(module->CreateInstance(ZelImporter, &instance) == Ok, "no instance");
-    auto registration = instance->Interface<ClassRegistration>(IID_ClassRegistration);
-    Check(registration && registration->Register(host.Registry(), 0) == Ok, "no registration");
-  }
-  host::Host host;
-  std::unique_ptr<host::Module> module;
-};
-
 void WriteOnce(const uint8_t* data, size_t size) {
   if (size < kOptionBytes) return;
-  static Fixture* fixture = new Fixture;
+  static fuzz::LinkedHost* fixture = new fuzz::LinkedHost;
   host::Host& host = fixture->host;
   host.faults.Clear();
   {
@@ -126,12 +101,7 @@ void WriteOnce(const uint8_t* data, size_t size) {
     auto hook = instance->Interface<ModuleShutdown>(IID_ModuleShutdown);
     Check(hook && hook->Shutdown() == Ok, "no shutdown");
   }
-  Check(!LibraryBound(), "the codec library is still bound");
-  Check(fixture->module->CanUnloadNow() == Ok, "objects left alive");
-  if (!host.books.Balanced()) {
-    std::fprintf(stderr, "%s", host.books.Report().c_str());
-    Check(false, "the host's books do not balance");
-  }
+  fixture->CheckCleanEnd();
 }
 
 }  // namespace
