@@ -1,7 +1,10 @@
-#pragma once
+#ifndef ZEL_COUNTED_REF_H
+#define ZEL_COUNTED_REF_H
 
-#include <utility>
+/* C++ only: a holder of one counted reference on any object of the contract,
+ * for hosts and modules alike. Nothing is declared for C. */
 
+#ifdef __cplusplus
 namespace zel {
 
 // One counted reference on a host or module object, given back when the
@@ -40,20 +43,20 @@ class CountedRef {
   // taken before the old one goes, so replacing an object with itself keeps it.
   void Replace(T* object) {
     if (object != nullptr) object->AddRef();
-    T* old = std::exchange(object_, object);
+    T* old = Exchange(object_, object);
     if (old != nullptr) old->Release();
   }
 
   // Gives the reference back, if one is held. The field is cleared first,
   // so a Release that reaches back into the holder finds it empty.
   void Reset() {
-    if (T* object = std::exchange(object_, nullptr)) object->Release();
+    if (T* object = Exchange(object_, nullptr)) object->Release();
   }
 
   T* Get() const { return object_; }
   T* operator->() const { return object_; }
   explicit operator bool() const { return object_ != nullptr; }
-  T* Detach() { return std::exchange(object_, nullptr); }
+  T* Detach() { return Exchange(object_, nullptr); }
 
   // For an out-parameter that receives a new reference. Whatever was held is
   // given back first; on failure the callee may still have stored something,
@@ -68,7 +71,17 @@ class CountedRef {
   }
 
  private:
+  // std::exchange, which C++11 lacks.
+  static T* Exchange(T*& field, T* value) {
+    T* old = field;
+    field = value;
+    return old;
+  }
+
   T* object_ = nullptr;
 };
 
 }  // namespace zel
+#endif
+
+#endif
