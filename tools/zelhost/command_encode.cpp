@@ -193,13 +193,14 @@ int RunEncode(const EncodeOptions& options) {
     return 1;
   }
 
-  if (reader->SizeKnown() && reader->HeldBytes() < reader->DeclaredBytes()) {
+  // By path or by pipe alike: what the input held, once read to its end.
+  if (reader->CutShort()) {
     const codec::WaveFormat& in = reader->Format();
     Warning(inputName, "the file is cut short: its header announces " +
                            Seconds(reader->DeclaredBytes(), in) + " (" +
                            std::to_string(reader->DeclaredBytes()) + " bytes of data), it holds " +
-                           Seconds(reader->HeldBytes(), in) + " (" +
-                           std::to_string(reader->HeldBytes()) + " bytes), and the output holds that");
+                           Seconds(reader->DataRead(), in) + " (" +
+                           std::to_string(reader->DataRead()) + " bytes), and the output holds that");
     return 3;
   }
   return 0;
