@@ -3,13 +3,13 @@
 // and files that are not what they seem.
 //
 //   wav_fixture CODING CHANNELS FRAMES OUT [extensible] [streamed] [rate0]
-//               [rate=N] [data=N] [riff=N] [rf64] [w64] [bext=N]
+//               [rate=N] [data=N] [riff=N] [rf64] [w64] [bext=N] [claim=N]
 //       CODING u8, s16, s24, s32, f32, f64, alaw or ulaw; streamed: the
 //       sizes a writer that cannot seek leaves (a data chunk that claims
 //       2 GB); rate0: a sample rate of 0; rate=N: that rate (else 8000);
 //       data=N, riff=N: those sizes in the headers (hex with 0x); rf64: an
 //       RF64 file, sizes in "ds64"; w64: a Wave64 file; bext=N: a chunk of
-//       N bytes before "fmt "
+//       N bytes before "fmt ", claim=N: that chunk's size field
 //   wav_fixture riff-form FORM OUT a RIFF file of another form (RIFX,
 //                                 AIFF: the opening of those files)
 //   wav_fixture mp3 OUT            the start of an MP3 file, ID3 tag and all
@@ -101,6 +101,7 @@ struct Layout {
   bool rf64 = false;
   bool w64 = false;
   size_t bext = 0;
+  std::optional<uint32_t> bextClaim;  // the size the bext chunk gives
 };
 
 Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSample, bool extensible);
@@ -146,7 +147,7 @@ Bytes Wav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSampl
   }
   if (layout.bext > 0) {
     PutId(out, "bext");
-    Put(out, layout.bext, 4);
+    Put(out, layout.bextClaim.value_or(static_cast<uint32_t>(layout.bext)), 4);
     out.resize(out.size() + layout.bext + (layout.bext & 1), 0);
   }
   PutId(out, "fmt ");
@@ -210,6 +211,7 @@ int Pcm(const std::vector<std::string>& args) {
     if (arg.rfind("data=", 0) == 0) layout.data = number(arg);
     if (arg.rfind("riff=", 0) == 0) layout.riff = number(arg);
     if (arg.rfind("bext=", 0) == 0) layout.bext = number(arg);
+    if (arg.rfind("claim=", 0) == 0) layout.bextClaim = number(arg);
   }
   Random random;
   Bytes data;
@@ -257,7 +259,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: wav_fixture CODING CHANNELS FRAMES OUT [extensible] [streamed] [rate0]\n"
-               "                   [rate=N] [data=N] [riff=N] [rf64] [w64] [bext=N]\n"
+               "                   [rate=N] [data=N] [riff=N] [rf64] [w64] [bext=N] [claim=N]\n"
                "       wav_fixture mp3 OUT | mp3-in-wav OUT | random BYTES OUT | riff-form RIFX|AIFF OUT\n");
   return 2;
 }
