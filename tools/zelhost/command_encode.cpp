@@ -38,6 +38,8 @@ constexpr const char* kEncodeHelp =
     "             stereo input needs it for ima\n"
     "  -n, --no-clobber  keep an existing output file (by default it is overwritten)\n"
     "  -q, --quiet       no warnings, no progress\n"
+    "  --module PATH     accepted as on every command; encode loads no module\n"
+    "  --                the end of the options (for a name that starts with -)\n"
     "The output is written as the path points (see zelhost decode --help).\n"
     "Exit codes: 0 done, 1 failure (nothing written), 2 usage, 3 the input's data\n"
     "chunk runs past its end (what it holds is encoded, with a warning).\n";
@@ -210,7 +212,7 @@ int RunEncode(const EncodeOptions& options) {
 
 int Encode(const std::vector<std::string>& args) {
   const CommandLine line(
-      args, {"--help", "--mono", "-n", "--no-clobber", "-q", "--quiet"}, {"-o", "--codec"});
+      args, {"--help", "--mono", "-n", "--no-clobber", "-q", "--quiet"}, {"-o", "--codec", "--module"});
   if (line.Has("--help")) {
     std::cout << kEncodeHelp;
     return 0;
