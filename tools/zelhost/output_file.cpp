@@ -25,6 +25,12 @@
 #include <unistd.h>
 #endif
 
+#if defined(_WIN32)
+#define ZEL_FSEEK _fseeki64
+#else
+#define ZEL_FSEEK fseeko
+#endif
+
 namespace zel::tool {
 
 namespace fs = std::filesystem;
@@ -339,6 +345,11 @@ bool OutputFile::ReaderGone() const {
 }
 
 Result OutputFile::CloseFile(std::string* reason) {
+  // A descriptor the shell shares (standard output, /dev/fd/N) is left at
+  // the end of what was written, not after a header written again, so what
+  // the script writes next follows the sound.
+  if (seekable_ && parts_.temporary.empty() && sink_->Flush() == 0)
+    ZEL_FSEEK(sink_->File(), 0, SEEK_END);
   Result r = sink_->Close();
   if (r != 0) *reason = "cannot write: " + sink_->Reason();
   if (parts_.file != nullptr) {
