@@ -321,6 +321,26 @@ TEST_F(OutputPathsTest, APipeClosedEarlyEndsTheRunQuietly) {
   }
 }
 
+// Text that cannot reach standard output fails the run, as other tools fail.
+TEST_F(OutputPathsTest, TextThatCannotBeWrittenFailsTheRun) {
+  const char* const kCommands[] = {
+      "info \"$SAMPLES/speech-ima.zel\"",
+      "info --json \"$SAMPLES/speech-ima.zel\" \"$SAMPLES/speech-ulaw.zel\"",
+      "formats",
+      "--help",
+      "decode --help",
+      "--version",
+      "decode \"$SAMPLES/speech-ima.zel\" -d .",
+  };
+  for (const char* command : kCommands) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(Shell(std::string("\"$ZELHOST\" ") + command + " > /dev/full"), 1);
+    EXPECT_NE(Errors().find("zelhost: standard output: cannot write: No space left on device\n"),
+              std::string::npos)
+        << Errors();
+  }
+}
+
 // Binary output is not written to a terminal, nor a file read from one.
 TEST_F(OutputPathsTest, TerminalsAreRefused) {
   if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";

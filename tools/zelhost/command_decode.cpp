@@ -266,7 +266,7 @@ int RunDecode(const DecodeOptions& options) {
     one.input = input;
     if (!options.folder.empty()) one.output = OutputInFolder(options.folder, input);
     code = Worse(code, DecodeOne(session, one, !options.folder.empty()));
-    std::fflush(stdout);
+    FlushText();
   }
   const std::string problems = session.Finish();
   if (!problems.empty()) {
