@@ -100,11 +100,11 @@ int Main(const std::vector<std::string>& args) {
 // Sound written there is its command's to answer for.
 int Flushed(int code) {
   if (zel::tool::StandardOutputTaken()) return code;
+  // The standard streams share stdio's buffer, so its flush comes first,
+  // while the system's reason is still to be had.
+  const int cause = zel::tool::FlushText();
   std::cout.flush();
-  errno = 0;
-  const bool flushed = std::fflush(stdout) == 0;
-  const int cause = errno;
-  if (flushed && !std::ferror(stdout)) return code;
+  if (cause == 0 && std::cout.good() && !std::ferror(stdout)) return code;
   if (code == 1 || code == 2) return code;  // said already
   std::cerr << "zelhost: standard output: cannot write"
             << (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string()) << "\n";
