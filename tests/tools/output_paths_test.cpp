@@ -321,6 +321,29 @@ TEST_F(OutputPathsTest, APipeClosedEarlyEndsTheRunQuietly) {
   }
 }
 
+// "--" ends the options, so a name may start with a dash; --module is taken
+// by every command.
+TEST_F(OutputPathsTest, EveryCommandTakesTwoDashesAndAModule) {
+  const char* const kScripts[] = {
+      "cp \"$SAMPLES/speech.wav\" ./-in.wav; \"$ZELHOST\" encode -o got.zel -- -in.wav",
+      "cp \"$SAMPLES/speech-ulaw.zel\" ./-in.zel; \"$ZELHOST\" decode -o got.wav -- -in.zel",
+      "cp \"$SAMPLES/speech-ulaw.zel\" ./-in.zel; \"$ZELHOST\" info -- -in.zel > /dev/null",
+      "cp \"$SAMPLES/speech-ulaw.zel\" ./--version; \"$ZELHOST\" info -- --version > /dev/null",
+      "\"$ZELHOST\" encode --module \"$MODULE\" \"$SAMPLES/speech.wav\" -o got.zel",
+      "\"$ZELHOST\" decode --module \"$MODULE\" \"$SAMPLES/speech-ulaw.zel\" -o got.wav",
+      "\"$ZELHOST\" info --module \"$MODULE\" \"$SAMPLES/speech-ulaw.zel\" > /dev/null",
+      "\"$ZELHOST\" formats --module \"$MODULE\" > /dev/null",
+  };
+  for (const char* script : kScripts) {
+    SCOPED_TRACE(script);
+    EXPECT_EQ(Shell(std::string("rm -f -- -in.* --version got.*; MODULE=\"$(dirname \"$ZELHOST\")/zelimport.so\"; ") +
+                    script),
+              0)
+        << Errors();
+    EXPECT_EQ(Errors(), "");
+  }
+}
+
 // Text that cannot reach standard output fails the run, as other tools fail.
 TEST_F(OutputPathsTest, TextThatCannotBeWrittenFailsTheRun) {
   const char* const kCommands[] = {
