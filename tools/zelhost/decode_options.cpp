@@ -7,6 +7,7 @@
 #include <set>
 
 #include "command_line.h"
+#include "platform/codec/utf8_path.h"
 
 namespace zel::tool {
 
@@ -100,9 +101,15 @@ void CheckOutputs(const DecodeOptions& options) {
 
 std::string OutputInFolder(const std::string& folder, const std::string& input) {
   // Joined as the user would type it, with the folder's own spelling.
-  const std::string name = std::filesystem::path(input).filename().replace_extension(".wav").string();
+  const std::string name = codec::Utf8Of(codec::PathOf(input).filename().replace_extension(".wav"));
   const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
-  return folder + (separated ? "" : "/") + name;
+#if defined(_WIN32)
+  // The user's own separator; where none was typed, the system's.
+  const char separator = folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos ? '/' : '\\';
+#else
+  const char separator = '/';
+#endif
+  return separated ? folder + name : folder + separator + name;
 }
 
 DecodeOptions ParseDecodeOptions(const std::vector<std::string>& args) {

@@ -14,6 +14,12 @@
 #include "validate/command_validate.h"
 #include "version.h"
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 namespace {
 
 constexpr const char* kUsage =
@@ -111,8 +117,29 @@ int Flushed(int code) {
   return 1;
 }
 
+// The words of the command line, in UTF-8: on Windows read as wide
+// characters, so a name in any script arrives whole.
+std::vector<std::string> Arguments(int argc, char** argv) {
+#if defined(_WIN32)
+  int count = 0;
+  if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    std::vector<std::string> words;
+    for (int i = 1; i < count; ++i) {
+      const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+      std::string word(bytes > 0 ? static_cast<size_t>(bytes) : 1, '\0');
+      WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, word.data(), bytes, nullptr, nullptr);
+      word.resize(word.size() - 1);
+      words.push_back(std::move(word));
+    }
+    LocalFree(wide);
+    return words;
+  }
+#endif
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return Flushed(Main(std::vector<std::string>(argv + 1, argv + argc)));
+  return Flushed(Main(Arguments(argc, argv)));
 }

@@ -5,6 +5,7 @@
 
 #include "platform/host/host_results.h"
 #include "process_id.h"
+#include "platform/codec/utf8_path.h"
 
 #include <fcntl.h>
 #if defined(_WIN32)
@@ -18,7 +19,7 @@ namespace zel::tool {
 
 std::FILE* CreateNewFile(const std::string& path) {
 #if defined(_WIN32)
-  const int fd = _open(path.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
+  const int fd = _wopen(codec::PathOf(path).c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
   if (fd < 0) return nullptr;
   std::FILE* file = _fdopen(fd, "w+b");
   if (file == nullptr) _close(fd);
@@ -54,7 +55,7 @@ Result OpenFailureCode(int error) {
 
 std::string TemporaryNameIn(const std::string& folder, int attempt) {
   const std::string name = ".zelhost-" + std::to_string(ProcessId()) + "-" + std::to_string(attempt) + ".part";
-  return (std::filesystem::path(folder) / name).string();
+  return codec::Utf8Of(codec::PathOf(folder) / name);
 }
 
 }  // namespace zel::tool
