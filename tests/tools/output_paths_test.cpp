@@ -243,9 +243,9 @@ TEST_F(OutputPathsTest, AnInterruptionLeavesNoTemporaryAndTheEarlierFileWhole) {
       {"a piped input being copied", "", "cat \"$SAMPLES/speech-ulaw.zel\"",
        "\"$ZELHOST\" decode - -o got.out", "[ -n \"$(ls -A tmp)\" ]"},
       {"an output under its temporary name", "", kHead, encodeHere.c_str(),
-       "ls -A | grep -q '^\\.zelhost-'"},
+       "ls -A | grep -q '\\.zelhost-'"},
       {"a hard-linked output", "ln got.out other.out", kHead, encodeHere.c_str(),
-       "ls -A | grep -q '^\\.zelhost-'"},
+       "ls -A | grep -q '\\.zelhost-'"},
       {"an output in a folder that takes no new file", "mkdir shut; mv got.out shut/; chmod 555 shut",
        kHead, encodeShut.c_str(), "[ -n \"$(ls -A tmp)\" ]"},
   };
@@ -267,7 +267,7 @@ TEST_F(OutputPathsTest, AnInterruptionLeavesNoTemporaryAndTheEarlierFileWhole) {
       EXPECT_GE(status, 129) << "zelhost was not ended by the signal\n" << Errors();
       EXPECT_EQ(File(shut ? "shut/got.out" : "got.out"), "old");
       for (const auto& entry : fs::directory_iterator(At(shut ? "shut" : ".")))
-        EXPECT_EQ(entry.path().filename().string().rfind(".zelhost-", 0), std::string::npos)
+        EXPECT_EQ(entry.path().filename().string().find(".zelhost-"), std::string::npos)
             << entry.path() << " was left behind";
       EXPECT_TRUE(fs::is_empty(At("tmp"))) << "a temporary file was left in TMPDIR";
     }

@@ -1,5 +1,6 @@
 #include "new_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -53,9 +54,13 @@ Result OpenFailureCode(int error) {
   }
 }
 
-std::string TemporaryNameIn(const std::string& folder, int attempt) {
-  const std::string name = ".zelhost-" + std::to_string(ProcessId()) + "-" + std::to_string(attempt) + ".part";
-  return codec::Utf8Of(codec::PathOf(folder) / name);
+std::string TemporaryNameIn(const std::string& folder, const std::string& name, int attempt) {
+  constexpr size_t kNameBytes = 40;
+  size_t cut = std::min(name.size(), kNameBytes);
+  while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  const std::string temporary = "." + name.substr(0, cut) + ".zelhost-" + std::to_string(ProcessId()) +
+                                "-" + std::to_string(attempt) + ".part";
+  return codec::Utf8Of(codec::PathOf(folder) / temporary);
 }
 
 }  // namespace zel::tool

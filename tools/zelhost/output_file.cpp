@@ -245,10 +245,10 @@ bool IsNullDevice(const std::string& path) {
 }
 
 // A new temporary file in the folder: its path, or empty with errno.
-std::string NewTemporary(const std::string& folder, std::FILE** file) {
+std::string NewTemporary(const std::string& folder, const std::string& name, std::FILE** file) {
   static int attempts = 0;
   for (int tries = 0; tries < 100; ++tries) {
-    const std::string path = TemporaryNameIn(folder, ++attempts);
+    const std::string path = TemporaryNameIn(folder, name, ++attempts);
     KeepTemporary(path);
     errno = 0;
     if ((*file = CreateNewFile(path)) != nullptr) return path;
@@ -325,7 +325,7 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
   const std::string folder = FolderOf(to.path);
   if (!exists && !fs::is_directory(codec::PathOf(folder), error))
     return Refuse(host::ErrFileNotFound, "no such folder: " + folder, why, reason);
-  const size_t nameLength = codec::Utf8Of(codec::PathOf(to.path).filename()).size();
+  const size_t nameLength = codec::Utf8Of(codec::PathOf(to.path).filename()).size();  // bytes, as the limit counts
   if (const auto longest = LongestName(folder); longest && nameLength > *longest)
     return Refuse(0, std::string("cannot write: ") + std::strerror(ENAMETOOLONG) + " (" +
                          std::to_string(nameLength) + " characters, the folder takes " +
@@ -336,11 +336,12 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
   // content copied over it once it is whole.
   const bool copyOver = exists && HasOtherLinks(to.path);
   std::FILE* file = nullptr;
-  std::string temporary = NewTemporary(folder, &file);
+  const std::string name = codec::Utf8Of(codec::PathOf(to.path).filename());
+  std::string temporary = NewTemporary(folder, name, &file);
   const int cause = errno;
   if (temporary.empty() && exists && OpenFailureCode(cause) == host::ErrAccessDenied) {
     const std::string elsewhere = SystemTemporaryFolder();
-    if (!elsewhere.empty()) temporary = NewTemporary(elsewhere, &file);
+    if (!elsewhere.empty()) temporary = NewTemporary(elsewhere, name, &file);
     if (temporary.empty())
       return Refuse(OpenFailureCode(errno),
                     "cannot make a temporary file in " + folder + " or " + elsewhere + ": " +
