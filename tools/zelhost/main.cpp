@@ -32,7 +32,7 @@ constexpr const char* kUsage =
     "  decode FILE -o OUT.wav | FILE... -d FOLDER\n"
     "                    import ZEL files and write their sound as WAV files\n"
     "  encode IN.wav -o OUT.zel [--codec ima|ulaw|alaw|pcm16|pcm8] [--mono]\n"
-    "                    write a ZEL file from a PCM WAV file (8 to 32 bits, float)\n"
+    "                    write a ZEL file from a WAV file (PCM, float, A-law, mu-law)\n"
     "  validate [MODULE] check a ZEL import module, each check in a process of its own\n"
     "\n"
     "`zelhost COMMAND --help` (or `zelhost help COMMAND`) describes a command's\n"
