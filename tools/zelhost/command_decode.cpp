@@ -27,6 +27,7 @@
 #include "trace.h"
 #include "trim_sink.h"
 #include "wav_writer.h"
+#include "platform/codec/utf8_path.h"
 
 namespace zel::tool {
 namespace {
@@ -186,7 +187,7 @@ int DecodeOne(Session& session, const DecodeOptions& options, bool announce) {
   }
   Result why = 0;
   std::string reason;
-  const OutputChecks checks{input->Copied() ? "" : input->Path(), options.noClobber};
+  const OutputChecks checks{input->Name() == "-" ? "" : input->Name(), options.noClobber};
   auto output = OutputFile::Open(options.output, checks, &why, &reason);
   if (!output) {
     Error(outputName, reason, why);
@@ -266,7 +267,7 @@ int RunDecode(const DecodeOptions& options) {
     one.input = input;
     if (!options.folder.empty()) one.output = OutputInFolder(options.folder, input);
     code = Worse(code, DecodeOne(session, one, !options.folder.empty()));
-    std::fflush(stdout);
+    FlushText();
   }
   const std::string problems = session.Finish();
   if (!problems.empty()) {
@@ -288,8 +289,8 @@ int Decode(const std::vector<std::string>& args) {
   SetQuiet(options.quiet);
   if (!options.folder.empty()) {
     std::error_code error;
-    if (!std::filesystem::is_directory(options.folder, error)) {
-      Error(options.folder, std::filesystem::exists(options.folder, error) ? "is not a folder"
+    if (!std::filesystem::is_directory(codec::PathOf(options.folder), error)) {
+      Error(options.folder, std::filesystem::exists(codec::PathOf(options.folder), error) ? "is not a folder"
                                                                             : "no such folder");
       return kFailed;
     }

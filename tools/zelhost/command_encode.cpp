@@ -27,9 +27,13 @@ namespace {
 constexpr const char* kEncodeHelp =
     "usage: zelhost encode IN.wav -o OUT.zel [--codec ima|ulaw|alaw|pcm16|pcm8] [--mono]\n"
     "                      [-n] [-q]\n"
-    "Writes a ZEL file from a PCM WAV file: 8-, 16-, 24- or 32-bit integer or\n"
-    "32-bit float samples (plain or extensible format), mono or stereo, converted\n"
-    "to 16 bits (rounded to the nearest step, no dither) and coded with the codec.\n"
+    "Writes a ZEL file from a WAV file (RIFF, RF64 or Wave64): 8-, 16-, 24- or\n"
+    "32-bit integer, 32- or 64-bit float, A-law or mu-law samples (plain or\n"
+    "extensible format), mono or stereo, converted to 16 bits (or, for pcm8, to\n"
+    "8) as sox -D converts them, and coded with the codec. A streamed WAV (a\n"
+    "data size of 0 or 0xFFFFFFFF) is read to the end of its input. Coded sound\n"
+    "(ima, ulaw, alaw) above 44100 Hz is refused: the import module reads it\n"
+    "only up to there (--codec pcm16 takes any rate).\n"
     "The file is read and written block by block: memory stays the same whatever\n"
     "its size. IN.wav may be - (standard input); -o - writes to standard output.\n"
     "  --codec C  ima (the default: the ZEL speech codec, mono only), ulaw, alaw,\n"
@@ -38,6 +42,8 @@ constexpr const char* kEncodeHelp =
     "             stereo input needs it for ima\n"
     "  -n, --no-clobber  keep an existing output file (by default it is overwritten)\n"
     "  -q, --quiet       no warnings, no progress\n"
+    "  --module PATH     accepted as on every command; encode loads no module\n"
+    "  --                the end of the options (for a name that starts with -)\n"
     "The output is written as the path points (see zelhost decode --help).\n"
     "Exit codes: 0 done, 1 failure (nothing written), 2 usage, 3 the input's data\n"
     "chunk runs past its end (what it holds is encoded, with a warning).\n";
@@ -193,13 +199,14 @@ int RunEncode(const EncodeOptions& options) {
     return 1;
   }
 
-  if (reader->SizeKnown() && reader->HeldBytes() < reader->DeclaredBytes()) {
+  // By path or by pipe alike: what the input held, once read to its end.
+  if (reader->CutShort()) {
     const codec::WaveFormat& in = reader->Format();
     Warning(inputName, "the file is cut short: its header announces " +
                            Seconds(reader->DeclaredBytes(), in) + " (" +
                            std::to_string(reader->DeclaredBytes()) + " bytes of data), it holds " +
-                           Seconds(reader->HeldBytes(), in) + " (" +
-                           std::to_string(reader->HeldBytes()) + " bytes), and the output holds that");
+                           Seconds(reader->DataRead(), in) + " (" +
+                           std::to_string(reader->DataRead()) + " bytes), and the output holds that");
     return 3;
   }
   return 0;
@@ -209,7 +216,7 @@ int RunEncode(const EncodeOptions& options) {
 
 int Encode(const std::vector<std::string>& args) {
   const CommandLine line(
-      args, {"--help", "--mono", "-n", "--no-clobber", "-q", "--quiet"}, {"-o", "--codec"});
+      args, {"--help", "--mono", "-n", "--no-clobber", "-q", "--quiet"}, {"-o", "--codec", "--module"});
   if (line.Has("--help")) {
     std::cout << kEncodeHelp;
     return 0;

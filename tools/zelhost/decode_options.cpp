@@ -7,6 +7,7 @@
 #include <set>
 
 #include "command_line.h"
+#include "platform/codec/utf8_path.h"
 
 namespace zel::tool {
 
@@ -26,6 +27,7 @@ const char* const kDecodeHelp =
     "                     one line per file; a failing file does not stop the others\n"
     "  -n, --no-clobber   keep an existing output file (by default it is overwritten)\n"
     "  -q, --quiet        no progress, no warnings\n"
+    "  --                 the end of the options (for a name that starts with -)\n"
     "  --via block        a SoundReceptor lends buffers, block after block (default)\n"
     "  --via stream       a SoundStreamReceptor is handed the stream and reads it\n"
     "  --plain            the file's own samples, no decoder: a PCM file's data chunk\n"
@@ -99,9 +101,15 @@ void CheckOutputs(const DecodeOptions& options) {
 
 std::string OutputInFolder(const std::string& folder, const std::string& input) {
   // Joined as the user would type it, with the folder's own spelling.
-  const std::string name = std::filesystem::path(input).filename().replace_extension(".wav").string();
+  const std::string name = codec::Utf8Of(codec::PathOf(input).filename().replace_extension(".wav"));
   const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
-  return folder + (separated ? "" : "/") + name;
+#if defined(_WIN32)
+  // The user's own separator; where none was typed, the system's.
+  const char separator = folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos ? '/' : '\\';
+#else
+  const char separator = '/';
+#endif
+  return separated ? folder + name : folder + separator + name;
 }
 
 DecodeOptions ParseDecodeOptions(const std::vector<std::string>& args) {

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -6,9 +9,16 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "messages.h"
 #include "session.h"
 #include "validate/command_validate.h"
 #include "version.h"
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -22,7 +32,7 @@ constexpr const char* kUsage =
     "  decode FILE -o OUT.wav | FILE... -d FOLDER\n"
     "                    import ZEL files and write their sound as WAV files\n"
     "  encode IN.wav -o OUT.zel [--codec ima|ulaw|alaw|pcm16|pcm8] [--mono]\n"
-    "                    write a ZEL file from a PCM WAV file (8 to 32 bits, float)\n"
+    "                    write a ZEL file from a WAV file (PCM, float, A-law, mu-law)\n"
     "  validate [MODULE] check a ZEL import module, each check in a process of its own\n"
     "\n"
     "`zelhost COMMAND --help` (or `zelhost help COMMAND`) describes a command's\n"
@@ -56,17 +66,16 @@ int Version(const std::vector<std::string>& args) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+int Main(const std::vector<std::string>& args) {
   // Only when asked for is the usage the output; after a mistake it is the
   // error message, so nothing reaches a pipe that expects a command's output.
   if (args.empty()) {
     std::cerr << kUsage;
     return 2;
   }
-  if (std::find(args.begin(), args.end(), "--version") != args.end()) return Version(args);
+  // Options end at "--": a file may be called --version.
+  const std::vector<std::string> options(args.begin(), std::find(args.begin(), args.end(), "--"));
+  if (std::find(options.begin(), options.end(), "--version") != options.end()) return Version(options);
   const bool help = args[0] == "--help" || args[0] == "-h" || args[0] == "help";
   if (help && args.size() == 1) {
     std::cout << kUsage;
@@ -90,4 +99,47 @@ int main(int argc, char** argv) {
     std::cerr << "zelhost: " << e.what() << "\n";
     return 1;
   }
+}
+
+// What went to standard output as text (help, a version, info, the lines of
+// a batch) must have got there: a run whose output was lost has failed.
+// Sound written there is its command's to answer for.
+int Flushed(int code) {
+  if (zel::tool::StandardOutputTaken()) return code;
+  // The standard streams share stdio's buffer, so its flush comes first,
+  // while the system's reason is still to be had.
+  const int cause = zel::tool::FlushText();
+  std::cout.flush();
+  if (cause == 0 && std::cout.good() && !std::ferror(stdout)) return code;
+  if (code == 1 || code == 2) return code;  // said already
+  std::cerr << "zelhost: standard output: cannot write"
+            << (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string()) << "\n";
+  return 1;
+}
+
+// The words of the command line, in UTF-8: on Windows read as wide
+// characters, so a name in any script arrives whole.
+std::vector<std::string> Arguments(int argc, char** argv) {
+#if defined(_WIN32)
+  int count = 0;
+  if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    std::vector<std::string> words;
+    for (int i = 1; i < count; ++i) {
+      const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+      std::string word(bytes > 0 ? static_cast<size_t>(bytes) : 1, '\0');
+      WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, word.data(), bytes, nullptr, nullptr);
+      word.resize(word.size() - 1);
+      words.push_back(std::move(word));
+    }
+    LocalFree(wide);
+    return words;
+  }
+#endif
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return Flushed(Main(Arguments(argc, argv)));
 }

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace zel::tool {
 namespace {
@@ -12,11 +13,40 @@ constexpr int kSlots = 8;
 constexpr size_t kPathBytes = 4096;
 char g_paths[kSlots][kPathBytes];
 
+// The signals that end a run from outside: an interrupt, a kill, a closed
+// terminal or ssh session, a quit.
+#if defined(_WIN32)
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM};
+#else
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+#endif
+
 extern "C" void RemoveAllAndDie(int signal) {
   for (auto& path : g_paths)
     if (path[0] != '\0') std::remove(path);
   std::signal(signal, SIG_DFL);
   std::raise(signal);
+}
+
+// A signal ignored when the run began (nohup, a background job) stays
+// ignored: that run was not to end by it.
+bool g_ignored[std::size(kEndingSignals)];
+bool g_installed = false;
+
+void Install() {
+  if (g_installed) return;
+  g_installed = true;
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    g_ignored[i] = std::signal(kEndingSignals[i], RemoveAllAndDie) == SIG_IGN;
+    if (g_ignored[i]) std::signal(kEndingSignals[i], SIG_IGN);
+  }
+}
+
+void Uninstall() {
+  if (!g_installed) return;
+  g_installed = false;
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+    if (!g_ignored[i]) std::signal(kEndingSignals[i], SIG_DFL);
 }
 
 bool AnyKept() {
@@ -32,7 +62,7 @@ void KeepTemporary(const std::string& path) {
   for (auto& slot : g_paths) {
     if (slot[0] != '\0') continue;
     std::memcpy(slot, path.c_str(), path.size() + 1);
-    for (int signal : {SIGINT, SIGTERM}) std::signal(signal, RemoveAllAndDie);
+    Install();
     return;
   }
 }
@@ -40,8 +70,7 @@ void KeepTemporary(const std::string& path) {
 void ForgetTemporary(const std::string& path) {
   for (auto& slot : g_paths)
     if (path == slot) slot[0] = '\0';
-  if (!AnyKept())
-    for (int signal : {SIGINT, SIGTERM}) std::signal(signal, SIG_DFL);
+  if (!AnyKept()) Uninstall();
 }
 
 void RemoveTemporary(const std::string& path) {
