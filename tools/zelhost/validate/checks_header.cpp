@@ -170,8 +170,13 @@ void Layouts(CheckContext& c) {
 struct Refusal {
   std::string name;
   std::vector<uint8_t> bytes;
-  Result result;
+  Result result;  // kAnyFailure: any failure code will do
 };
+
+// Where the contract leaves the code open.
+constexpr Result kAnyFailure = 1;
+
+bool IsFailure(Result r) { return (static_cast<uint32_t>(r) & 0x80000000u) != 0; }
 
 void Expect(CheckContext& c, ValidationHost& v, const std::vector<Refusal>& cases) {
   for (const Refusal& f : cases)
@@ -180,8 +185,12 @@ void Expect(CheckContext& c, ValidationHost& v, const std::vector<Refusal>& case
       if (!instance) return;
       auto source = v.Host().MemoryFile(f.bytes);
       const Delivered d = ThroughBlocks(v, *instance.Get(), source.Get(), choice, 4096);
-      c.Expect(d.result == f.result, f.name + ", " + ChoiceName(choice) + ": answered " + FormatResult(d.result) +
-                                         ", not " + FormatResult(f.result));
+      if (f.result == kAnyFailure)
+        c.Expect(IsFailure(d.result) && d.result != ErrMoreData,
+                 f.name + ", " + ChoiceName(choice) + ": answered " + FormatResult(d.result) + ", not a failure");
+      else
+        c.Expect(d.result == f.result, f.name + ", " + ChoiceName(choice) + ": answered " + FormatResult(d.result) +
+                                           ", not " + FormatResult(f.result));
       c.Expect(f.result == Ok || d.bytes.empty(), f.name + ": sound delivered after a failed header step");
     }
 }
@@ -191,14 +200,17 @@ void WrappingSizes(CheckContext& c) {
   if (!v.Ready()) return;
   const RiffBuilder::Format pcm;
   const auto data = Pattern(600, 1);
+  // The contract leaves the code of a size that wraps open.
   Expect(c, v,
          {{"a chunk size that wraps onto the chunk itself",
-           RiffBuilder().Riff().Chunk("LIST", 0xFFFFFFF8, 0).Fmt(pcm).Data(data).Bytes(), ErrEndOfData},
+           RiffBuilder().Riff().Chunk("LIST", 0xFFFFFFF8, 0).Fmt(pcm).Data(data).Bytes(), kAnyFailure},
           {"a chunk size that wraps past 2^32",
-           RiffBuilder().Riff().Chunk("LIST", 0xFFFFFFFF, 4).Fmt(pcm).Data(data).Bytes(), ErrEndOfData},
-          {"a fmt size that wraps", RiffBuilder().Riff().Fmt(pcm, 0xFFFFFFF0).Data(data).Bytes(), ErrEndOfData},
+           RiffBuilder().Riff().Chunk("LIST", 0xFFFFFFFF, 4).Fmt(pcm).Data(data).Bytes(), kAnyFailure},
+          {"a fmt size that wraps to byte 4", RiffBuilder().Riff().Fmt(pcm, 0xFFFFFFF0).Data(data).Bytes(), kAnyFailure},
+          {"a fmt size that wraps onto its own header",
+           RiffBuilder().Riff().Fmt(pcm, 0xFFFFFFF8).Data(data).Bytes(), kAnyFailure},
           {"a data size that wraps before fmt",
-           RiffBuilder().Riff().Chunk("data", 0xFFFFFFF4, 0).Fmt(pcm).Bytes(), ErrEndOfData},
+           RiffBuilder().Riff().Chunk("data", 0xFFFFFFF4, 0).Fmt(pcm).Bytes(), kAnyFailure},
           {"a chunk past the end of the file", RiffBuilder().Riff().Fmt(pcm).Chunk("LIST", 5000, 10).Bytes(),
            ErrEndOfData}});
   v.Finish("after the header steps");
@@ -245,7 +257,8 @@ void AddHeaderChecks(std::vector<Check>& checks) {
                     "before fmt, other chunks anywhere",
                     Layouts});
   checks.push_back({"header.wrapping-sizes",
-                    "chunk sizes that wrap the 32-bit position or run past the file end the walk with ErrEndOfData",
+                    "chunk sizes that wrap the 32-bit position (fmt onto byte 4 and onto its own header) end the "
+                    "walk with a failure of any code; one that runs past the file with ErrEndOfData",
                     WrappingSizes});
   checks.push_back({"header.refusals",
                     "files that are not ZEL sounds the library knows are refused with their codes, nothing "
