@@ -58,7 +58,7 @@ std::vector<uint8_t> Mutated(const std::vector<uint8_t>& file, std::mt19937& ran
 void MutatedFiles(CheckContext& c) {
   ValidationHost v(c);
   if (!v.Ready()) return;
-  const auto files = ValidatorFiles(c.Settings().seed);
+  const auto files = ValidatorFiles(c.Settings().seed, false);
   std::mt19937 random(c.Settings().seed);
   const auto stop = std::chrono::steady_clock::now() + std::chrono::duration<double>(c.Settings().fuzzSeconds);
   uint32_t runs = 0;
