@@ -57,6 +57,7 @@ const std::vector<Check>& AllChecks() {
     AddRegistrationChecks(all);
     AddHeaderChecks(all);
     AddDeliveryChecks(all);
+    AddReadingAgainChecks(all);
     AddGuardChecks(all);
     AddWriterChecks(all);
     AddFaultChecks(all);

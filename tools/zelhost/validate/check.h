@@ -92,6 +92,7 @@ void AddObjectChecks(std::vector<Check>& checks);
 void AddRegistrationChecks(std::vector<Check>& checks);
 void AddHeaderChecks(std::vector<Check>& checks);
 void AddDeliveryChecks(std::vector<Check>& checks);
+void AddReadingAgainChecks(std::vector<Check>& checks);
 void AddGuardChecks(std::vector<Check>& checks);
 void AddWriterChecks(std::vector<Check>& checks);
 void AddFaultChecks(std::vector<Check>& checks);
