@@ -38,7 +38,10 @@ class SoundReaderObject final : public InterfaceObject<SoundReaderObject, SoundR
   Result Negotiate(DescribedReceptor* receptor);
   Result DeliverBlock(SoundReceptor* receptor);
   Result HandOver(SoundStreamReceptor* receptor);
+  // Closes the stream and lets go of it: the next Push starts over.
   void EndDelivery();
+  // Lets go of the stream without closing it.
+  void LetGoOfStream();
 
   CountedRef<Unknown> source_;
   CountedRef<SoundStream> stream_;
