@@ -42,7 +42,10 @@ const char* KindName(Kind kind) {
 }
 
 struct Plan {
-  enum Type { None, FailCall, ShortRead, EndAfterRead } type = None;
+  // EmptyRead: the read delivers nothing and answers 0. The last three hold
+  // for the whole run: decode buffers that do not grow, and every read of a
+  // kind capped at 3 bytes.
+  enum Type { None, FailCall, ShortRead, EndAfterRead, EmptyRead, FixedBuffers, CappedReads } type = None;
   uint32_t n = 0;
   When when = When::Instead;
   const char* read = "HostStream.Read";  // the reads ShortRead and EndAfterRead pick from
@@ -76,16 +79,20 @@ std::vector<uint8_t> Noise(size_t n, uint32_t seed) {
   return bytes;
 }
 
-std::vector<uint8_t> FileFor(Kind kind, uint32_t seed) {
+bool Decodes(Kind kind) { return kind == Kind::BlockDecoded || kind == Kind::StreamDecodedAtAnchor; }
+
+// A file small enough to fail each call of; a large one decodes to several
+// decode buffers, for the faults that hold for a whole run.
+std::vector<uint8_t> FileFor(Kind kind, uint32_t seed, bool large = false) {
   RiffBuilder::Format format;
-  if (kind == Kind::BlockDecoded || kind == Kind::StreamDecodedAtAnchor) {
+  if (Decodes(kind)) {
     format.tag = 0x5A45;  // the speech codec
     format.bits = 4;
     format.blockAlign = 1;
     format.avgBytesPerSec = 4000;
-    return RiffBuilder().Riff().Fmt(format, 20, 2, {1, 0}).Data(Noise(3001, seed)).Bytes();
+    return RiffBuilder().Riff().Fmt(format, 20, 2, {1, 0}).Data(Noise(large ? 60001 : 3001, seed)).Bytes();
   }
-  return RiffBuilder().Riff().Fmt(format).Data(Noise(4000, seed)).Bytes();
+  return RiffBuilder().Riff().Fmt(format).Data(Noise(large ? 200000 : 4000, seed)).Bytes();
 }
 
 // One delivery of the kind on an attached reader, into a fresh receptor.
@@ -135,6 +142,9 @@ Outcome Run(CheckContext& c, Kind kind, const std::vector<uint8_t>& file, const 
     if (plan.type == Plan::FailCall) host.faults.FailCall(plan.n, kFault, plan.when);
     if (plan.type == Plan::ShortRead) host.faults.ShortenNth(plan.read, plan.n, 3);
     if (plan.type == Plan::EndAfterRead) host.faults.FailNth(plan.read, plan.n, ErrEndOfData, When::After);
+    if (plan.type == Plan::EmptyRead) host.faults.EmptyNth(plan.read, plan.n);
+    if (plan.type == Plan::FixedBuffers) host.faults.FixHandleCapacity();
+    if (plan.type == Plan::CappedReads) host.faults.CapReads(plan.read, 3);
     if (!reader || !writer) {
       o.run.result = ErrNoInterface;
     } else if (kind == Kind::Export) {
@@ -204,8 +214,10 @@ void Sweep(CheckContext& c, const std::vector<Kind>& kinds) {
   const Rule& retryRule = RuleNamed("retry");
   Leaks leaks(c);
   uint32_t runs = 0;
-  for (Kind kind : kinds) {
-    const auto file = FileFor(kind, c.Settings().seed);
+  for (Kind kind : kinds)
+    for (bool large : {false, true}) {
+    if (large && kind == Kind::Export) continue;
+    const auto file = FileFor(kind, c.Settings().seed, large);
     const Result clean = kind == Kind::Export ? ErrMoreData : Ok;
     const std::string cleanAt = "run " + std::to_string(runs + 1) + ", " + KindName(kind) + ", nothing failed";
     c.Next(cleanAt);
@@ -256,6 +268,14 @@ void Sweep(CheckContext& c, const std::vector<Kind>& kinds) {
                      " of the sound exactly once (a gap, a duplicate or other bytes)");
       }
     };
+    const std::string size = large ? "a large file, " : "";
+    if (kind != Kind::Export) {
+      judge(Plan{Plan::FixedBuffers}, size + "decode buffers that do not grow");
+      judge(Plan{Plan::CappedReads, 0, When::Instead, kFileRead}, size + "every file read capped at 3 bytes");
+      if (Decodes(kind))
+        judge(Plan{Plan::CappedReads, 0, When::Instead, kDecodeRead}, size + "every decode-buffer read capped at 3 bytes");
+    }
+    if (large) continue;
     for (When when : {When::Instead, When::After})
       for (uint32_t call = 1; call <= first.calls; ++call)
         judge(Plan{Plan::FailCall, call, when},
@@ -265,6 +285,9 @@ void Sweep(CheckContext& c, const std::vector<Kind>& kinds) {
       const std::string what = read == kFileRead ? "file read " : "decode-buffer read ";
       for (uint32_t n = 1; n <= reads; ++n) {
         judge(Plan{Plan::ShortRead, n, When::Instead, read}, what + std::to_string(n) + " cut to 3 bytes");
+        // A file read that brings nothing with success is the end of the file.
+        if (read == kDecodeRead)
+          judge(Plan{Plan::EmptyRead, n, When::Instead, read}, what + std::to_string(n) + " bringing nothing");
         judge(Plan{Plan::EndAfterRead, n, When::After, read},
               what + std::to_string(n) + " answering the end after its work");
       }

@@ -55,7 +55,8 @@ std::optional<double> AnchorTime(SoundStream* stream, Result* r) {
   return seconds;
 }
 
-void AnchorsAfterReading(CheckContext& c) {
+// Back to the start, or (later) to a later frame and time.
+void AfterReading(CheckContext& c, bool later) {
   ValidationHost v(c);
   if (!v.Ready()) return;
   const Rule& restart = RuleNamed("restart");
@@ -101,10 +102,14 @@ void AnchorsAfterReading(CheckContext& c) {
           uint64_t expectedFrame;
         };
         std::vector<Again> agains = {{"frame 0", {}, 0, 0}, {"time 0", 0.0, {}, 0}};
-        if (frames > 4 && bytesPerFrame != 0) agains.push_back({"frame " + std::to_string(frames / 3), {}, static_cast<int32_t>(frames / 3), frames / 3});
-        const double later = f.sampleRate == 0 ? 0 : std::floor(frames / 2.0 / f.sampleRate * 100) / 100;
-        agains.push_back({"time " + std::to_string(later) + " s", later, {},
-                          static_cast<uint64_t>(f.sampleRate * later)});
+        if (later) {
+          agains.clear();
+          if (frames > 4 && bytesPerFrame != 0)
+            agains.push_back({"frame " + std::to_string(frames / 3), {}, static_cast<int32_t>(frames / 3), frames / 3});
+          const double seconds = f.sampleRate == 0 ? 0 : std::floor(frames / 2.0 / f.sampleRate * 100) / 100;
+          agains.push_back({"time " + std::to_string(seconds) + " s", seconds, {},
+                            static_cast<uint64_t>(f.sampleRate * seconds)});
+        }
         agains.push_back({"frame 0 once more", {}, 0, 0});
         for (const Again& a : agains) {
           const std::string step = base + ", read to the end, then " + a.what;
@@ -133,6 +138,9 @@ void AnchorsAfterReading(CheckContext& c) {
     }
   v.Finish("after the readings");
 }
+
+void AnchorsAfterReading(CheckContext& c) { AfterReading(c, false); }
+void LaterAnchorsAfterReading(CheckContext& c) { AfterReading(c, true); }
 
 // Two readers of two files, a Push of each in turn: each gets its own
 // file's sound.
@@ -175,8 +183,12 @@ void Interleaved(CheckContext& c) {
 void AddReadingAgainChecks(std::vector<Check>& checks) {
   checks.push_back({"delivery.anchors-after-reading",
                     "a stream read to its end: GetAnchor there, then anchors back to the start by frame and time, "
-                    "to a later frame and time, each read again against the reference; then Close",
+                    "each read again against the reference; then Close",
                     AnchorsAfterReading, "restart"});
+  checks.push_back({"delivery.later-anchors-after-reading",
+                    "a stream read to its end, then anchors to a later frame and time: the sound from there, "
+                    "whatever the decoder held at the end; then back to the start and Close",
+                    LaterAnchorsAfterReading, "anchors"});
   checks.push_back({"delivery.interleaved",
                     "two readers of two files, pushed in turn, plain and decoded: each delivers its own file's sound",
                     Interleaved, "interleaved"});
