@@ -201,6 +201,7 @@ bool IsFailure(Result r) { return (static_cast<uint32_t>(r) & 0x80000000u) != 0;
 void Expect(CheckContext& c, ValidationHost& v, const std::vector<Refusal>& cases) {
   for (const Refusal& f : cases)
     for (Delivery choice : {Delivery::Plain, Delivery::Decoded}) {
+      c.Next(f.name + ", " + ChoiceName(choice));
       host::InstanceRef instance = v.NewInstance();
       if (!instance) return;
       auto source = v.Host().MemoryFile(f.bytes);

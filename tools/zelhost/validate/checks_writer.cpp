@@ -110,10 +110,12 @@ void Estimate(CheckContext& c) {
   Pair p;
   if (!v.Ready() || !MakePair(c, v, &p)) return;
   uint32_t estimate = 5;
+  c.Next("GetEstimate without a source");
   Result r = p.writer->GetEstimate(&estimate);
   c.Expect(r == ErrNotSupported && estimate == 5, "GetEstimate without a source answered " + FormatResult(r) +
                                                       " or wrote " + std::to_string(estimate));
   p.writer->SetSource(p.reader.Get());
+  c.Next("GetEstimate with a source");
   r = p.writer->GetEstimate(&estimate);
   c.Expect(r == Ok && estimate == 0xFFFFFFFF, "GetEstimate with a source answered " + FormatResult(r) + ", " +
                                                   std::to_string(estimate));
