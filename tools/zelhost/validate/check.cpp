@@ -61,6 +61,7 @@ const std::vector<Check>& AllChecks() {
     AddGuardChecks(all);
     AddWriterChecks(all);
     AddFaultChecks(all);
+    AddSoakChecks(all);
     AddFuzzChecks(all);
     // The rule each check applies first, by the start of its name.
     static const std::pair<const char*, const char*> kRules[] = {

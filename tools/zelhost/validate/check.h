@@ -96,6 +96,7 @@ void AddReadingAgainChecks(std::vector<Check>& checks);
 void AddGuardChecks(std::vector<Check>& checks);
 void AddWriterChecks(std::vector<Check>& checks);
 void AddFaultChecks(std::vector<Check>& checks);
+void AddSoakChecks(std::vector<Check>& checks);
 void AddFuzzChecks(std::vector<Check>& checks);
 
 }  // namespace zel::validate

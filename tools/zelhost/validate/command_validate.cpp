@@ -128,7 +128,7 @@ double TimeoutOf(const std::string& name, const ValidateOptions& o) {
 
 // Longest first, so that the slowest checks do not start last.
 int Weight(const std::string& name) {
-  for (const char* group : {"faults.", "delivery.", "fuzz.", "guard."})
+  for (const char* group : {"faults.", "delivery.", "fuzz.", "guard.", "soak."})
     if (name.rfind(group, 0) == 0) return 0;
   return 1;
 }
