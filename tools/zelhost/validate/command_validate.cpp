@@ -14,6 +14,7 @@
 #include "check.h"
 #include "child_process.h"
 #include "platform/host/program_folder.h"
+#include "reference_decode.h"
 #include "tools/zelhost/text_fields.h"
 #include "validate_options.h"
 #include "validate_report.h"
@@ -54,6 +55,7 @@ std::vector<std::filesystem::path> SampleFiles(const std::string& folder) {
 }
 
 CheckResult RunHere(const Check& check, const CheckSettings& settings) {
+  UseReferenceLibrary(settings.codecPath);
   CheckContext context(settings, RuleNamed(check.rule.empty() ? "given-back" : check.rule));
   const auto start = Clock::now();
   try {

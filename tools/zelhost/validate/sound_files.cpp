@@ -11,6 +11,7 @@
 #include "platform/codec/host_form.h"
 #include "platform/codec/zel_file.h"
 #include "platform/riff/riff_builder.h"
+#include "reference_decode.h"
 
 namespace zel::validate {
 namespace {
@@ -137,7 +138,7 @@ std::vector<SoundFile> FilesToImport(CheckContext& context) {
 }
 
 Bytes LibraryDecode(const SoundFile& file) {
-  return codec::DecodedHostForm(file.entry->kind, file.wave.data);
+  return ReferenceDecode(file.entry->codecId, file.wave.format.channels, file.wave.data);
 }
 
 bool IsPcm(const SoundFile& file) {

@@ -39,7 +39,8 @@ std::vector<SoundFile> FilesToImport(CheckContext& context);
 // A file from its bytes; false when the codec library's reader refuses it.
 bool Describe(const std::string& name, Bytes bytes, SoundFile* file, std::string* error);
 
-// The data as the codec library decodes it, 16-bit samples high byte first.
+// The data as the codec library beside the module decodes it (see
+// reference_decode.h), 16-bit samples high byte first.
 Bytes LibraryDecode(const SoundFile& file);
 // Plain data in the host's form: 8-bit samples signed; any other width as
 // byte pairs exchanged (16-bit samples high byte first), an odd last byte
