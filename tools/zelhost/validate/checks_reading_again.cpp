@@ -122,6 +122,28 @@ void AfterReading(CheckContext& c, bool later) {
           c.Expect(a.expectedFrame == 0 || bytesPerFrame == 0 ? restart : anchors, differs.empty(),
                    step + ": " + differs);
         }
+        // Near and past the end of plain data: the last unit, nothing at the
+        // end, nothing past it.
+        if (choice == Delivery::Plain && !later && whole.size() >= 2) {
+          const uint32_t unit = f.bitsPerSample == 8 ? 1 : 2;
+          const auto last = static_cast<uint32_t>(whole.size() - unit);
+          Bytes tail;
+          r = stream->Seek(last);
+          if (r == Ok) r = ReadToEnd(stream, readSize, &tail);
+          c.Expect(RuleNamed("whole-sound"), r == Ok && tail == Bytes(whole.end() - unit, whole.end()),
+                   base + ", from " + std::to_string(last) + " bytes, the last unit: answered " + FormatResult(r) +
+                       ", " + std::to_string(tail.size()) + " bytes");
+          const auto size = static_cast<uint32_t>(file.wave.data.size());
+          for (uint32_t at : {size, size + 1000}) {
+            uint8_t byte[16] = {};
+            uint32_t got = 0;
+            r = stream->Seek(at);
+            const Result read = r == Ok ? stream->Read(byte, sizeof byte, &got) : r;
+            c.Expect(RuleNamed("data-chunk-only"), got == 0 && read != Ok,
+                     base + ", a read at " + std::to_string(at) + " of " + std::to_string(size) + " bytes of data brought " +
+                         std::to_string(got) + " bytes and answered " + FormatResult(read));
+          }
+        }
         r = stream->Close();
         c.Expect(r == Ok, base + ": Close after the readings answered " + FormatResult(r));
         return Ok;
