@@ -55,13 +55,11 @@ std::vector<uint32_t> Sizes(const SoundFile& file, Delivery choice, uint32_t see
   // sound still to come.
   if (choice == Delivery::Decoded && file.entry->expansion > 1 && hint <= 20000)
     for (uint32_t size = hint + 1; size <= hint + hint / 8; ++size) sizes.insert(size);
-  // A large file is for sound past the decode buffer: the sizes a byte or two
-  // from a unit are the small files' to try, and the buffer's own size.
-  if (file.large) {
-    for (uint32_t small : {1u, 2u, 3u, 5u, 7u, 11u, 13u})
-      if (small + 1 < unit) sizes.erase(small);
-    sizes.insert({kDecodeBuffer - 1, kDecodeBuffer, kDecodeBuffer + 1, 3 * kDecodeBuffer});
-  }
+  // A large file is for sound past the decode buffer: sizes around a unit
+  // are the small files' to try; here the decode buffer's own and large ones.
+  if (file.large)
+    sizes = {4093, hint - 1, hint, hint + 1, 1u << 20, kDecodeBuffer - 1, kDecodeBuffer, kDecodeBuffer + 1,
+             3 * kDecodeBuffer, 4096 + static_cast<uint32_t>(random() % 70000)};
   sizes.erase(0);
   return {sizes.begin(), sizes.end()};
 }
