@@ -1,7 +1,7 @@
 # Runs zelhost validate on a module and checks that exactly the expected
 # checks fail with the expected verdicts, every other one passes, the last
 # line counts them and the exit code follows.
-#   -DPROGRAM=zelhost -DMODULE=path [-DEXPECT=check=verdict;...] [-DKNOWN=check=verdict;...] [-DSAMPLES=dir]
+#   -DPROGRAM=zelhost -DMODULE=path [-DEXPECT=check=verdict;...] [-DKNOWN=check=verdict;...] [-DSEED=n] [-DSAMPLES=dir]
 #   [-DTIMEOUT=s] [-DHANG_TIMEOUT=s] [-DJOBS=n] [-DEMULATOR=...]
 # A verdict is failed, crashed or timed-out. A check expected to time out
 # runs alone with HANG_TIMEOUT, so that the whole run need not wait for it,
@@ -9,10 +9,13 @@
 # it.
 cmake_minimum_required(VERSION 3.20)
 separate_arguments(emulator NATIVE_COMMAND "${EMULATOR}")
+if(NOT DEFINED SEED OR SEED STREQUAL "")
+  set(SEED 1)
+endif()
 
 # Runs validate with the extra arguments; sets out, err, code in the caller.
 function(run_validate)
-  set(args validate "${MODULE}" --json --fuzz 0.5 --jobs ${JOBS} ${ARGN})
+  set(args validate "${MODULE}" --json --fuzz 0.5 --seed ${SEED} --jobs ${JOBS} ${ARGN})
   if(DEFINED SAMPLES AND NOT SAMPLES STREQUAL "")
     list(APPEND args --samples "${SAMPLES}")
   endif()
@@ -62,7 +65,7 @@ function(check_run expected)
       endif()
       if(NOT messages MATCHES "killed after ${after} s, in [^\"]")
         string(APPEND wrong "  ${name}: not killed after ${after} s, or not named what it was doing: ${messages}\n")
-      elseif(name STREQUAL "fuzz.mutated-files" AND NOT messages MATCHES "in run [0-9]+ of seed 1: [^\"]+ of [^\"]+[.]zel [(][^\"]+[)], [0-9]+-byte buffers")
+      elseif(name STREQUAL "fuzz.mutated-files" AND NOT messages MATCHES "in run [0-9]+ of seed ${SEED}: [^\"]+ of [^\"]+[.]zel [(][^\"]+[)], [0-9]+-byte buffers")
         string(APPEND wrong "  ${name}: the run it hung in is not named: ${messages}\n")
       endif()
     endif()

@@ -3,7 +3,8 @@
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#include <psapi.h>
+
+#include <vector>
 #elif defined(__SANITIZE_ADDRESS__)
 #include <cstddef>
 // The sanitizer's allocator, which takes every allocation from malloc.
@@ -16,12 +17,20 @@ namespace zel::validate {
 
 std::optional<uint64_t> HeapInUse() {
 #if defined(_WIN32)
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                            sizeof counters))
-    return std::nullopt;
-  return counters.PrivateUsage;
+  // The busy blocks of every heap of the process, the C runtime's among them.
+  std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
+  const DWORD count = GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data());
+  if (count == 0 || count > heaps.size()) return std::nullopt;
+  uint64_t busy = 0;
+  for (DWORD i = 0; i < count; ++i) {
+    if (!HeapLock(heaps[i])) continue;
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heaps[i], &entry))
+      if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) busy += entry.cbData;
+    HeapUnlock(heaps[i]);
+  }
+  if (busy == 0) return std::nullopt;
+  return busy;
 #elif defined(__SANITIZE_ADDRESS__)
   return __sanitizer_get_current_allocated_bytes();
 #elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
