@@ -3,7 +3,6 @@
 set(edit_file plugin/import/header_parser.cpp)
 set(edit_replace [==[  return SkipFrom(stream, at, span - kWaveFormatHeaderSize);]==])
 set(edit_with [==[  return stream->Seek(at + span - kWaveFormatHeaderSize);]==])
-# The fuzz check finds it too, and names the run it hung in: with seed 32 in
-# its fifth run, well inside half a second in every flavour.
-set(seed 32)
+# The fuzz check finds it too, in its fiftieth run (seed 1), well inside half
+# a second in every flavour, and names the run it hung in.
 set(expect header.wrapping-sizes=timed-out fuzz.mutated-files=timed-out)

@@ -166,8 +166,10 @@ void Anchors(CheckContext& c) {
       starts.push_back({"frame " + std::to_string(frames / 3), {}, static_cast<int32_t>(frames / 3), frames / 3});
       starts.push_back({"the last frame", {}, static_cast<int32_t>(frames - 1), frames - 1});
     }
-    const double seconds = frames / 3.0 / f.sampleRate;
-    const auto timeFrame = static_cast<uint64_t>(f.sampleRate * seconds);
+    // Half a frame in, so that rate times time truncates to the frame
+    // whatever the precision of the arithmetic.
+    const uint64_t timeFrame = frames / 3;
+    const double seconds = (timeFrame + 0.5) / f.sampleRate;
     starts.push_back({"time " + std::to_string(seconds) + " s", seconds, {}, timeFrame});
     starts.push_back({"time 0 s", 0.0, {}, 0});
     for (const Start& s : starts) {

@@ -20,7 +20,10 @@ std::vector<uint8_t> Mutated(const std::vector<uint8_t>& file, std::mt19937& ran
   auto said = [&](const std::string& edit) { *edits_done += (edits_done->empty() ? "" : ", ") + edit; };
   const int edits = 1 + static_cast<int>(random() % 4);
   for (int e = 0; e < edits && !bytes.empty(); ++e) {
-    const size_t at = random() % std::min<size_t>(bytes.size(), random() % 2 ? 64 : bytes.size());
+    // One draw after the other: within one expression their order would be
+    // the compiler's, and a seed would replay another run in another build.
+    const bool nearStart = random() % 2 != 0;
+    const size_t at = random() % std::min<size_t>(bytes.size(), nearStart ? 64 : bytes.size());
     switch (random() % 5) {
       case 0:
         bytes[at] = static_cast<uint8_t>(random());

@@ -106,9 +106,11 @@ void AfterReading(CheckContext& c, bool later) {
           agains.clear();
           if (frames > 4 && bytesPerFrame != 0)
             agains.push_back({"frame " + std::to_string(frames / 3), {}, static_cast<int32_t>(frames / 3), frames / 3});
-          const double seconds = f.sampleRate == 0 ? 0 : std::floor(frames / 2.0 / f.sampleRate * 100) / 100;
-          agains.push_back({"time " + std::to_string(seconds) + " s", seconds, {},
-                            static_cast<uint64_t>(f.sampleRate * seconds)});
+          // Half a frame in: rate times time truncates to the frame whatever
+          // the precision of the arithmetic.
+          const uint64_t frame = frames / 2;
+          const double seconds = f.sampleRate == 0 ? 0 : (frame + 0.5) / f.sampleRate;
+          agains.push_back({"time " + std::to_string(seconds) + " s", seconds, {}, f.sampleRate == 0 ? 0 : frame});
         }
         agains.push_back({"frame 0 once more", {}, 0, 0});
         for (const Again& a : agains) {
