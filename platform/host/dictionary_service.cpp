@@ -1,3 +1,4 @@
+#include "platform/host/handing_out.h"
 #include "platform/host/dictionary.h"
 #include "platform/host/host.h"
 #include "platform/host/host_services.h"
@@ -17,7 +18,7 @@ class DictionaryServiceObject final : public HostObject<DictionaryService> {
     return Guarded([&]() -> Result {
       if (dictionary == nullptr) return ErrInvalidArgument;
       *dictionary = nullptr;
-      return TheHost().Enter(kNewDictionary).Run([&]() -> Result {
+      return HandingOut(TheHost().Enter(kNewDictionary), dictionary, [&]() -> Result {
         *dictionary = new DictionaryObject(TheHost());
         return 0;
       });

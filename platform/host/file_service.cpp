@@ -1,3 +1,4 @@
+#include "platform/host/handing_out.h"
 #include "platform/host/block_stream.h"
 #include "platform/host/file_source.h"
 #include "platform/host/file_stream.h"
@@ -42,7 +43,7 @@ class FileServiceObject final : public HostObject<FileService> {
       *stream = nullptr;
       FileSource* file = FileSource::From(source);
       uint32_t code = formatSpec ? static_cast<uint32_t>(formatSpec->FormatCode) : 0;
-      return TheHost().Enter(kOpenReadStream, Label(file), code).Run([&]() -> Result {
+      return HandingOut(TheHost().Enter(kOpenReadStream, Label(file), code), stream, [&]() -> Result {
         if (file == nullptr || formatSpec == nullptr) return ErrInvalidArgument;
         if (file->InMemory())
           *stream = new BlockStream(TheHost(), file->Block(), BlockStream::Rules{});
@@ -59,7 +60,7 @@ class FileServiceObject final : public HostObject<FileService> {
       if (stream == nullptr) return ErrInvalidArgument;
       *stream = nullptr;
       FileSource* file = FileSource::From(target);
-      return TheHost().Enter(kOpenWriteStream, Label(file)).Run([&]() -> Result {
+      return HandingOut(TheHost().Enter(kOpenWriteStream, Label(file)), stream, [&]() -> Result {
         if (file == nullptr) return ErrInvalidArgument;
         if (file->InMemory()) {
           BlockStream::Rules rules;

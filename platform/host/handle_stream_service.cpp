@@ -1,3 +1,4 @@
+#include "platform/host/handing_out.h"
 #include "platform/host/block_stream.h"
 #include "platform/host/host.h"
 #include "platform/host/host_services.h"
@@ -22,7 +23,7 @@ class HandleStreamServiceObject final : public HostObject<HandleStreamService> {
     return Guarded([&]() -> Result {
       if (stream == nullptr) return ErrInvalidArgument;
       *stream = nullptr;
-      return TheHost().Enter(kOpenHandleStream, handle, a, b, c, d).Run([&]() -> Result {
+      return HandingOut(TheHost().Enter(kOpenHandleStream, handle, a, b, c, d), stream, [&]() -> Result {
         SharedBlock block = TheHost().Handles().Find(handle);
         if (block == nullptr) return ErrInvalidHandle;
         BlockStream::Rules rules;

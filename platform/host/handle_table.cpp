@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "platform/host/allocation_fill.h"
 #include "platform/host/books.h"
 
 namespace zel::host {
@@ -9,7 +10,8 @@ namespace zel::host {
 uint32_t HandleTable::Allocate(uint32_t bytes) {
   try {
     auto block = std::make_shared<MemoryBlock>();
-    block->bytes.resize(bytes);
+    // Not zero, as a real allocator's memory is not.
+    block->bytes.assign(bytes, kAllocationFill);
     block->capacity = bytes;
     uint32_t handle = next_++;
     if (next_ == 0) next_ = 1;

@@ -1,5 +1,8 @@
 #include "platform/host/host_allocator.h"
 
+#include <cstring>
+
+#include "platform/host/allocation_fill.h"
 #include "platform/host/host.h"
 #include "platform/host/host_identifiers.h"
 
@@ -17,6 +20,9 @@ void* ZEL_CALL HostAllocatorObject::Alloc(uint32_t bytes) {
     Verdict verdict = TheHost().Enter(kAlloc, bytes);
     if (verdict.Refuses()) return 0;
     memory = TheHost().AllocateBytes(bytes);
+    // Real allocators hand out what was there before: a field the module
+    // means to write and does not must not read as zero.
+    if (memory != nullptr) std::memset(memory, kAllocationFill, bytes);
     if (verdict.FailsAfter() && memory != nullptr) {
       TheHost().FreeBytes(memory, "HostAllocator.Alloc");
       memory = nullptr;

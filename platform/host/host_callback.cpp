@@ -1,5 +1,6 @@
 #include "platform/host/host_callback.h"
 
+#include "platform/host/handing_out.h"
 #include "platform/host/host.h"
 #include "platform/host/host_identifiers.h"
 #include "platform/host/host_services.h"
@@ -27,7 +28,7 @@ Result ZEL_CALL HostCallbackObject::QueryInterface(const Guid& id, void** object
   return Guarded([&]() -> Result {
     if (object == nullptr) return ErrInvalidArgument;
     *object = nullptr;
-    return TheHost().EnterWithKey(kQueryInterface, id, id).Run([&]() -> Result {
+    return HandingOut(TheHost().EnterWithKey(kQueryInterface, id, id), object, [&]() -> Result {
       if (id == IID_HostModuleInfo) NewHostModuleInfo(TheHost(), object);
       else if (id == IID_HandleService) NewHandleService(TheHost(), object);
       else return ErrNoInterface;
@@ -42,9 +43,8 @@ Result ZEL_CALL HostCallbackObject::CreateInstance(const Guid& classId, const Gu
   return Guarded([&]() -> Result {
     if (object == nullptr) return ErrInvalidArgument;
     *object = nullptr;
-    return TheHost()
-        .EnterWithKey(kCreateInstance, interfaceId, classId, interfaceId)
-        .Run([&]() -> Result {
+    return HandingOut(TheHost().EnterWithKey(kCreateInstance, interfaceId, classId, interfaceId), object,
+                      [&]() -> Result {
           if (classId == HostServicesClass) return CreateService(TheHost(), interfaceId, object);
           return TheHost().CreateRegistered(classId, interfaceId, object);
         });

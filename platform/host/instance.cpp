@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/host/handing_out.h"
 #include "platform/host/host.h"
 
 namespace zel::host {
@@ -73,7 +74,7 @@ Result Instance::QueryInterface(const Guid& id, void** object) {
   return Guarded([&]() -> Result {
     if (object == nullptr) return ErrInvalidArgument;
     *object = nullptr;
-    return module_.TheHost().EnterWithKey(kQueryInterface, id, id).Run([&]() -> Result {
+    return HandingOut(module_.TheHost().EnterWithKey(kQueryInterface, id, id), object, [&]() -> Result {
       if (!module_.Offers(classId_, id)) return ErrNoInterface;
       return module_.Entries().GetInterface(record_, &classId_, &id, object);
     });

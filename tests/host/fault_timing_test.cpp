@@ -57,8 +57,9 @@ TimingCase OnStream(const char* operation,
           }};
 }
 
-// Operations whose work makes an object: after the work the object is in
-// the out-parameter even though the call failed, and is released here.
+// Operations whose work makes an object: a failure after the work takes the
+// object back and clears the out-parameter, as no host answers a failure
+// with an object; anything found there is released here.
 Result Made(Unknown* object, bool* done) {
   *done = object != nullptr;
   if (object != nullptr) object->Release();
@@ -317,10 +318,18 @@ const TimingCase kCases[] = {
      }},
 };
 
+bool HandsOutAnObject(const std::string& operation) {
+  for (const char* o : {"DictionaryService.NewDictionary", "HostCallback.CreateInstance", "HostCallback.QueryInterface",
+                        "FileService.OpenReadStream", "FileService.OpenWriteStream",
+                        "HandleStreamService.OpenHandleStream", "Instance.QueryInterface"})
+    if (operation == o) return true;
+  return false;
+}
+
 // Every host operation that can fail can be made to fail in place of its
-// work or after it: then its work is done (and an object it makes is in the
-// out-parameter) but the answer is the planned code. Either way the books
-// balance once the caller gives back what it got.
+// work or after it: then its work is done but the answer is the planned
+// code; an object it made is taken back, with the out-parameter cleared.
+// Either way the books balance once the caller gives back what it got.
 TEST(FaultTimingTest, EveryOperationFailsInsteadOfOrAfterItsWork) {
   for (const TimingCase& c : kCases) {
     for (When when : {When::Instead, When::After}) {
@@ -333,7 +342,7 @@ TEST(FaultTimingTest, EveryOperationFailsInsteadOfOrAfterItsWork) {
           &done);
       EXPECT_EQ(r, kPlanned);
       EXPECT_EQ(host.faults.Fired(), 1u);
-      EXPECT_EQ(done, when == When::After);
+      EXPECT_EQ(done, when == When::After && !HandsOutAnObject(c.operation));
       EXPECT_TRUE(AllGivenBack(host, nullptr));
     }
   }

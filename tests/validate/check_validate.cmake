@@ -1,17 +1,21 @@
 # Runs zelhost validate on a module and checks that exactly the expected
 # checks fail with the expected verdicts, every other one passes, the last
 # line counts them and the exit code follows.
-#   -DPROGRAM=zelhost -DMODULE=path [-DEXPECT=check=verdict;...] [-DSAMPLES=dir]
+#   -DPROGRAM=zelhost -DMODULE=path [-DEXPECT=check=verdict;...] [-DKNOWN=check=verdict;...] [-DSEED=n] [-DSAMPLES=dir]
 #   [-DTIMEOUT=s] [-DHANG_TIMEOUT=s] [-DJOBS=n] [-DEMULATOR=...]
 # A verdict is failed, crashed or timed-out. A check expected to time out
-# runs alone with HANG_TIMEOUT, so that the whole run need not wait for it;
-# the rest run together without it.
+# runs alone with HANG_TIMEOUT, so that the whole run need not wait for it,
+# and must say it was killed after that time; the rest run together without
+# it.
 cmake_minimum_required(VERSION 3.20)
 separate_arguments(emulator NATIVE_COMMAND "${EMULATOR}")
+if(NOT DEFINED SEED OR SEED STREQUAL "")
+  set(SEED 1)
+endif()
 
 # Runs validate with the extra arguments; sets out, err, code in the caller.
 function(run_validate)
-  set(args validate "${MODULE}" --json --fuzz 0.5 --jobs ${JOBS} ${ARGN})
+  set(args validate "${MODULE}" --json --fuzz 0.5 --seed ${SEED} --jobs ${JOBS} ${ARGN})
   if(DEFINED SAMPLES AND NOT SAMPLES STREQUAL "")
     list(APPEND args --samples "${SAMPLES}")
   endif()
@@ -49,9 +53,21 @@ function(check_run expected)
         math(EXPR failing "${failing} + 1")
       endif()
     endforeach()
+    string(JSON messages GET "${out}" checks ${i} messages)
     if(NOT verdict STREQUAL want)
-      string(JSON messages GET "${out}" checks ${i} messages)
       string(APPEND wrong "  ${name}: ${verdict}, expected ${want}: ${messages}\n")
+    elseif(verdict STREQUAL "timed-out")
+      # Killed at the timeout asked for (the fuzz check's on top of its half
+      # second), not at a default.
+      set(after "${HANG_TIMEOUT}.0")
+      if(name STREQUAL "fuzz.mutated-files")
+        set(after "${HANG_TIMEOUT}.5")
+      endif()
+      if(NOT messages MATCHES "killed after ${after} s, in [^\"]")
+        string(APPEND wrong "  ${name}: not killed after ${after} s, or not named what it was doing: ${messages}\n")
+      elseif(name STREQUAL "fuzz.mutated-files" AND NOT messages MATCHES "in run [0-9]+ of seed ${SEED}: [^\"]+ of [^\"]+[.]zel [(][^\"]+[)], [0-9]+-byte buffers")
+        string(APPEND wrong "  ${name}: the run it hung in is not named: ${messages}\n")
+      endif()
     endif()
     if(want STREQUAL "crashed" OR want STREQUAL "timed-out")
       set(expected_exit 3)
@@ -77,6 +93,14 @@ function(check_run expected)
   endif()
   message(STATUS "${count} checks: ${failing} caught as expected, the rest passed")
 endfunction()
+
+# What the module's own sources are known to fail, in every copy of them.
+foreach(k ${KNOWN})
+  string(REGEX REPLACE "=.*" "" known_name "${k}")
+  if(NOT "${EXPECT}" MATCHES "(^|;)${known_name}=")
+    list(APPEND EXPECT ${k})
+  endif()
+endforeach()
 
 set(together "")
 set(alone "")

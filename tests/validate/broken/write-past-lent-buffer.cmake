@@ -5,4 +5,4 @@ set(edit_replace [==[    if (count > capacity) count = capacity;
 set(edit_with [==[    if (count > capacity) count = capacity;
     if (buffer != nullptr) static_cast<uint8_t*>(buffer)[count] = 0;
 ]==])
-set(expect guard.lent-buffers=failed)
+set(expect guard.lent-buffers=failed faults.import=failed)

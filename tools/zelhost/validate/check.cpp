@@ -1,5 +1,7 @@
 #include "check.h"
 
+#include <iostream>
+
 namespace zel::validate {
 
 const char* VerdictName(Verdict verdict) {
@@ -14,13 +16,20 @@ const char* VerdictName(Verdict verdict) {
   return "?";
 }
 
-void CheckContext::Fail(const std::string& message) {
-  if (failures_++ < kShownFailures) shown_.push_back(message);
+const char* const kNextPrefix = "zelhost-validate: next ";
+
+void CheckContext::Fail(const Rule& rule, const std::string& message) {
+  if (failures_++ < kShownFailures) shown_.push_back(message + " " + RuleTag(rule));
 }
 
-bool CheckContext::Expect(bool condition, const std::string& message) {
-  if (!condition) Fail(message);
+bool CheckContext::Expect(const Rule& rule, bool condition, const std::string& message) {
+  if (!condition) Fail(rule, message);
   return condition;
+}
+
+void CheckContext::Next(const std::string& what) {
+  // Flushed: the process may be killed before it writes anything more.
+  if (settings_.sayWhatIsNext) std::cout << kNextPrefix << what << std::endl;
 }
 
 Verdict CheckContext::Outcome() const {
@@ -48,10 +57,35 @@ const std::vector<Check>& AllChecks() {
     AddRegistrationChecks(all);
     AddHeaderChecks(all);
     AddDeliveryChecks(all);
+    AddReadingAgainChecks(all);
     AddGuardChecks(all);
     AddWriterChecks(all);
     AddFaultChecks(all);
+    AddSoakChecks(all);
     AddFuzzChecks(all);
+    // The rule each check applies first, by the start of its name.
+    static const std::pair<const char*, const char*> kRules[] = {
+        {"exports.", "exports"},
+        {"objects.", "references"},
+        {"registration.", "registration"},
+        {"header.samples", "description"},
+        {"header.layouts", "chunk-walk"},
+        {"header.wrapping", "wrapping-sizes"},
+        {"header.refusals", "refusals"},
+        {"delivery.receptors-agree", "receptors-agree"},
+        {"delivery.anchors", "anchors"},
+        {"delivery.end-of-data", "end-of-data"},
+        {"delivery.new-after-end", "restart"},
+        {"delivery.", "whole-sound"},
+        {"guard.", "lent-buffers"},
+        {"writer.shutdown", "shutdown"},
+        {"writer.", "writer"},
+        {"faults.", "failure-reported"},
+        {"fuzz.", "ends"},
+    };
+    for (Check& check : all)
+      for (const auto& [start, rule] : kRules)
+        if (check.rule.empty() && check.name.rfind(start, 0) == 0) check.rule = rule;
     return all;
   }();
   return checks;

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "rules.h"
 
 namespace zel::validate {
 
@@ -17,6 +20,9 @@ struct CheckSettings {
   uint32_t seed = 1;
   double fuzzSeconds = 2.0;
   std::filesystem::path scratch;  // a folder of this check's own
+  // A check's process says what it is about to do before each step that
+  // may hang, so that a check killed at its timeout names its input.
+  bool sayWhatIsNext = false;
 };
 
 enum class Verdict { Passed, Failed, Crashed, TimedOut, Skipped, Warning };
@@ -27,13 +33,19 @@ const char* VerdictName(Verdict verdict);
 // all of them), a reason to skip, warnings and notes (how many runs it made).
 class CheckContext {
  public:
-  explicit CheckContext(const CheckSettings& settings) : settings_(settings) {}
+  // Failures name the rule unless they name another.
+  CheckContext(const CheckSettings& settings, const Rule& rule) : settings_(settings), rule_(&rule) {}
 
   const CheckSettings& Settings() const { return settings_; }
 
-  void Fail(const std::string& message);
+  void Fail(const std::string& message) { Fail(*rule_, message); }
+  void Fail(const Rule& rule, const std::string& message);
   // Fails with the message when the condition does not hold; returns it.
-  bool Expect(bool condition, const std::string& message);
+  bool Expect(bool condition, const std::string& message) { return Expect(*rule_, condition, message); }
+  bool Expect(const Rule& rule, bool condition, const std::string& message);
+  // What comes next, for the report of a check that is killed before it
+  // ends; the last one said is kept.
+  void Next(const std::string& what);
   void Skip(const std::string& reason) { skipReason_ = reason; }
   void Warn(const std::string& message) { warnings_.push_back(message); }
   void Note(const std::string& message) { notes_.push_back(message); }
@@ -47,6 +59,7 @@ class CheckContext {
   static constexpr size_t kShownFailures = 8;
 
   const CheckSettings& settings_;
+  const Rule* rule_;
   size_t failures_ = 0;
   std::vector<std::string> shown_;
   std::string skipReason_;
@@ -54,12 +67,19 @@ class CheckContext {
   std::vector<std::string> notes_;
 };
 
+// The line prefix of what a check's process says it does next.
+extern const char* const kNextPrefix;
+
 using CheckBody = void (*)(CheckContext& context);
 
 struct Check {
+  Check(std::string n, std::string d, CheckBody b, std::string r = "")
+      : name(std::move(n)), description(std::move(d)), body(b), rule(std::move(r)) {}
+
   std::string name;  // group.what, such as "delivery.plain.block.buffer-sizes"
   std::string description;
   CheckBody body;
+  std::string rule;  // the rule its failures name unless they name another
 };
 
 // Every check, in the order they run and are listed.
@@ -72,9 +92,11 @@ void AddObjectChecks(std::vector<Check>& checks);
 void AddRegistrationChecks(std::vector<Check>& checks);
 void AddHeaderChecks(std::vector<Check>& checks);
 void AddDeliveryChecks(std::vector<Check>& checks);
+void AddReadingAgainChecks(std::vector<Check>& checks);
 void AddGuardChecks(std::vector<Check>& checks);
 void AddWriterChecks(std::vector<Check>& checks);
 void AddFaultChecks(std::vector<Check>& checks);
+void AddSoakChecks(std::vector<Check>& checks);
 void AddFuzzChecks(std::vector<Check>& checks);
 
 }  // namespace zel::validate

@@ -55,6 +55,11 @@ std::vector<uint32_t> Sizes(const SoundFile& file, Delivery choice, uint32_t see
   // sound still to come.
   if (choice == Delivery::Decoded && file.entry->expansion > 1 && hint <= 20000)
     for (uint32_t size = hint + 1; size <= hint + hint / 8; ++size) sizes.insert(size);
+  // A large file is for sound past the decode buffer: sizes around a unit
+  // are the small files' to try; here the decode buffer's own and large ones.
+  if (file.large)
+    sizes = {4093, hint - 1, hint, hint + 1, 1u << 20, kDecodeBuffer - 1, kDecodeBuffer, kDecodeBuffer + 1,
+             3 * kDecodeBuffer, 4096 + static_cast<uint32_t>(random() % 70000)};
   sizes.erase(0);
   return {sizes.begin(), sizes.end()};
 }
@@ -77,6 +82,19 @@ void Judge(CheckContext& c, const std::string& at, const Delivered& d, const Byt
     if (!c.Expect(count <= size, at + ": a block of " + std::to_string(count) + " bytes")) break;
 }
 
+// A decoded Read fills at least nine tenths of its count unless the data
+// ends, or what is left of the count is less than a codec block, which no
+// decode step serves: every read but the last that brought sound.
+void JudgeFill(CheckContext& c, const std::string& at, const Delivered& d, uint32_t size, uint32_t block) {
+  size_t last = d.counts.size();
+  while (last > 0 && d.counts[last - 1] == 0) --last;
+  for (size_t i = 0; i + 1 < last; ++i)
+    if (!c.Expect(RuleNamed("fill"), uint64_t{d.counts[i]} * 10 >= uint64_t{size} * 9 || size - d.counts[i] < block,
+                  at + ": read " + std::to_string(i + 1) + " brought " + std::to_string(d.counts[i]) + " of " +
+                      std::to_string(size) + " bytes with sound still to come"))
+      break;
+}
+
 void Sweep(CheckContext& c, Delivery choice, Receptor kind) {
   ValidationHost v(c);
   if (!v.Ready()) return;
@@ -94,6 +112,7 @@ void Sweep(CheckContext& c, Delivery choice, Receptor kind) {
       const std::string at = file.name + ", " + (kind == Receptor::Block ? "buffers of " : "reads of ") +
                              std::to_string(size) + " bytes";
       Judge(c, at, d, expected, size, unit, remaining);
+      if (choice == Delivery::Decoded && d.result == Ok) JudgeFill(c, at, d, size, unit);
       if (kind == Receptor::Stream && d.result == Ok)
         c.Expect(d.lastRead == ErrEndOfData, at + ": the reading ended with " + FormatResult(d.lastRead));
     }
@@ -147,8 +166,10 @@ void Anchors(CheckContext& c) {
       starts.push_back({"frame " + std::to_string(frames / 3), {}, static_cast<int32_t>(frames / 3), frames / 3});
       starts.push_back({"the last frame", {}, static_cast<int32_t>(frames - 1), frames - 1});
     }
-    const double seconds = frames / 3.0 / f.sampleRate;
-    const auto timeFrame = static_cast<uint64_t>(f.sampleRate * seconds);
+    // Half a frame in, so that rate times time truncates to the frame
+    // whatever the precision of the arithmetic.
+    const uint64_t timeFrame = frames / 3;
+    const double seconds = (timeFrame + 0.5) / f.sampleRate;
     starts.push_back({"time " + std::to_string(seconds) + " s", seconds, {}, timeFrame});
     starts.push_back({"time 0 s", 0.0, {}, 0});
     for (const Start& s : starts) {

@@ -14,23 +14,45 @@ namespace {
 
 using host::Delivery;
 
-std::vector<uint8_t> Mutated(const std::vector<uint8_t>& file, std::mt19937& random) {
+// The file with a few edits, and the edits in words.
+std::vector<uint8_t> Mutated(const std::vector<uint8_t>& file, std::mt19937& random, std::string* edits_done) {
   std::vector<uint8_t> bytes = file;
+  auto said = [&](const std::string& edit) { *edits_done += (edits_done->empty() ? "" : ", ") + edit; };
   const int edits = 1 + static_cast<int>(random() % 4);
   for (int e = 0; e < edits && !bytes.empty(); ++e) {
-    const size_t at = random() % std::min<size_t>(bytes.size(), random() % 2 ? 64 : bytes.size());
+    // One draw after the other: within one expression their order would be
+    // the compiler's, and a seed would replay another run in another build.
+    const bool nearStart = random() % 2 != 0;
+    const size_t at = random() % std::min<size_t>(bytes.size(), nearStart ? 64 : bytes.size());
     switch (random() % 5) {
-      case 0: bytes[at] = static_cast<uint8_t>(random()); break;
-      case 1: bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8)); break;
-      case 2: bytes.resize(at); break;
+      case 0:
+        bytes[at] = static_cast<uint8_t>(random());
+        said("byte " + std::to_string(at) + " set to " + std::to_string(bytes[at]));
+        break;
+      case 1: {
+        const unsigned bit = random() % 8;
+        bytes[at] ^= static_cast<uint8_t>(1u << bit);
+        said("bit " + std::to_string(bit) + " of byte " + std::to_string(at) + " flipped");
+        break;
+      }
+      case 2:
+        bytes.resize(at);
+        said("cut at " + std::to_string(at));
+        break;
       case 3: {
         // A 32-bit field set to an edge value.
         static const uint32_t kEdges[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFFFFF8, 18, 256};
         const uint32_t v = kEdges[random() % 8];
         for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        said("bytes " + std::to_string(at) + " on set to " + std::to_string(v));
         break;
       }
-      default: bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<uint8_t>(random())); break;
+      default: {
+        const auto b = static_cast<uint8_t>(random());
+        bytes.insert(bytes.begin() + static_cast<long>(at), b);
+        said("byte " + std::to_string(b) + " inserted at " + std::to_string(at));
+        break;
+      }
     }
   }
   return bytes;
@@ -39,14 +61,21 @@ std::vector<uint8_t> Mutated(const std::vector<uint8_t>& file, std::mt19937& ran
 void MutatedFiles(CheckContext& c) {
   ValidationHost v(c);
   if (!v.Ready()) return;
-  const auto files = ValidatorFiles(c.Settings().seed);
+  const auto files = ValidatorFiles(c.Settings().seed, false);
   std::mt19937 random(c.Settings().seed);
   const auto stop = std::chrono::steady_clock::now() + std::chrono::duration<double>(c.Settings().fuzzSeconds);
   uint32_t runs = 0;
   while (std::chrono::steady_clock::now() < stop && !c.Failed()) {
     const SoundFile& file = files[random() % files.size()];
-    const std::vector<uint8_t> bytes = Mutated(file.bytes, random);
+    std::string edits;
+    const std::vector<uint8_t> bytes = Mutated(file.bytes, random, &edits);
     const uint32_t size = 1 + random() % 5000;
+    static const char* const kKinds[] = {"decoded blocks", "plain blocks", "a decoded stream from an anchor",
+                                         "the whole file as a stream"};
+    const std::string what = "run " + std::to_string(runs + 1) + " of seed " + std::to_string(c.Settings().seed) +
+                             ": " + kKinds[runs % 4] + " of " + file.name + " (" + edits + "), " +
+                             std::to_string(size) + "-byte buffers";
+    c.Next(what);
     // A file of these sizes is delivered in fewer pushes by far; a delivery
     // that goes on past them never ends.
     const size_t pushLimit = 4 * bytes.size() + 100;
@@ -64,12 +93,9 @@ void MutatedFiles(CheckContext& c) {
     }
     ++runs;
     if (d.result == ErrMoreData)
-      c.Fail("run " + std::to_string(runs) + " (seed " + std::to_string(c.Settings().seed) + "): the delivery of a " +
-             std::to_string(bytes.size()) + "-byte file in buffers of " + std::to_string(size) +
-             " bytes did not end after " + std::to_string(d.pushes) + " pushes");
+      c.Fail(what + ": the delivery did not end after " + std::to_string(d.pushes) + " pushes");
     if (!v.Host().books.Balanced())
-      c.Fail("run " + std::to_string(runs) + " (seed " + std::to_string(c.Settings().seed) +
-             ") did not give everything back: " + v.Host().books.Report());
+      c.Fail(RuleNamed("given-back"), what + ": did not give everything back: " + v.Host().books.Report());
   }
   v.Finish("after the mutated files");
   c.Note(std::to_string(runs) + " runs of mutated files, seed " + std::to_string(c.Settings().seed));

@@ -15,9 +15,9 @@ using host::Delivery;
 void LentBuffers(CheckContext& c) {
   ValidationHost v(c);
   if (!v.Ready()) return;
-  // The validator's own files hold every codec and layout; the samples add
-  // only length here.
-  for (const SoundFile& file : ValidatorFiles(c.Settings().seed))
+  // The validator's small files hold every codec and layout; the samples and
+  // the large files add only length here.
+  for (const SoundFile& file : ValidatorFiles(c.Settings().seed, false))
     for (Delivery choice : {Delivery::Plain, Delivery::Decoded, Delivery::WholeFile}) {
       const auto hint = static_cast<uint32_t>(choice == Delivery::WholeFile ? file.bytes.size() : file.wave.data.size());
       for (uint32_t size : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 333u, 4096u, hint - 1, hint, hint + 1, 3 * hint}) {

@@ -38,7 +38,8 @@ Expected ExpectedOf(const SoundFile& file) {
   return {file.dataPosition, size, f.channels, f.bitsPerSample, f.sampleRate, f.avgBytesPerSec, f.codecBytes};
 }
 
-void Compare(CheckContext& c, const std::string& at, const SoundDescription& d, const Expected& e, bool wholeFile) {
+void Compare(CheckContext& c, const std::string& at, const SoundDescription& d, const Expected& e, Delivery choice) {
+  const bool wholeFile = choice == Delivery::WholeFile;
   const uint32_t base = wholeFile ? e.dataPosition : 0;
   const uint64_t product = uint64_t{e.channels} * e.bits;
   const int64_t frames = product == 0 ? 0 : static_cast<int64_t>(8 * uint64_t{e.dataSize} / product);
@@ -62,7 +63,8 @@ void Compare(CheckContext& c, const std::string& at, const SoundDescription& d, 
   for (const Field& f : fields)
     c.Expect(f.actual == f.expected, at + ": " + f.name + " is " + std::to_string(f.actual) + ", not " +
                                          std::to_string(f.expected));
-  c.Expect(d.DecoderClassId == NullId && d.DataFormatId == (wholeFile ? NativeFileFormat : NullId),
+  c.Expect(d.DecoderClassId == (choice == Delivery::Decoded ? ZelDecoder : NullId) &&
+               d.DataFormatId == (wholeFile ? NativeFileFormat : NullId),
            at + ": the negotiated IDs are not the receptor's answers");
   uint8_t codecBytes[sizeof d.CodecFormatBytes] = {};
   if (!e.codecBytes.empty())
@@ -73,20 +75,38 @@ void Compare(CheckContext& c, const std::string& at, const SoundDescription& d, 
   c.Expect(std::memcmp(reinterpret_cast<const uint8_t*>(&d) + 12, kZero, 20) == 0, at + ": bytes 12 to 31 are not 0");
 }
 
-// The description a block receptor is told, plain and as the whole file,
-// and the data delivered after it.
+// What NegotiateFormat offers: the file's rate and depth, plain data or the
+// whole file, no decoder or the codec library's.
+void CompareOffer(CheckContext& c, const std::string& at, const host::Negotiation& n, const Expected& e) {
+  const Rule& offer = RuleNamed("offer");
+  if (!c.Expect(offer, n.negotiated, at + ": NegotiateFormat was not called")) return;
+  c.Expect(offer, n.rates == std::vector<uint32_t>{e.rate},
+           at + ": the rates offered are not the file's one rate " + std::to_string(e.rate));
+  c.Expect(offer, n.depths == std::vector<uint32_t>{e.bits},
+           at + ": the depths offered are not the file's one depth " + std::to_string(e.bits));
+  c.Expect(offer, n.formats == std::vector<Guid>{NullId, NativeFileFormat},
+           at + ": the formats offered are not plain data and the whole file");
+  c.Expect(offer, n.decoders == std::vector<Guid>{NullId, ZelDecoder},
+           at + ": the decoders offered are not none and the codec library's");
+}
+
+// The description a block receptor is told, plain, decoded and as the whole
+// file, the offer before it, and the data delivered after it.
 void Describes(CheckContext& c, ValidationHost& v, const std::string& name, const std::vector<uint8_t>& bytes,
-               const Expected& e, const std::vector<uint8_t>& data) {
-  for (Delivery choice : {Delivery::Plain, Delivery::WholeFile}) {
+               const Expected& e, const std::vector<uint8_t>& data, bool decodable = true) {
+  for (Delivery choice : {Delivery::Plain, Delivery::Decoded, Delivery::WholeFile}) {
+    if (choice == Delivery::Decoded && !decodable) continue;
     host::InstanceRef instance = v.NewInstance();
     if (!instance) return;
     auto source = v.Host().MemoryFile(bytes);
     const bool whole = choice == Delivery::WholeFile;
     const Delivered d = ThroughBlocks(v, *instance.Get(), source.Get(), choice, 1 << 20);
-    const std::string at = name + (whole ? ", whole file" : ", plain");
+    const std::string at = name + ", " + ChoiceName(choice);
+    CompareOffer(c, at, d.negotiation, e);
     if (!c.Expect(d.result == Ok && d.described, at + ": the import answered " + FormatResult(d.result))) continue;
-    Compare(c, at, d.description, e, whole);
+    Compare(c, at, d.description, e, choice);
     // The content is the delivery checks' to judge; here only its length.
+    if (choice == Delivery::Decoded) continue;
     const size_t length = whole ? bytes.size() : data.size();
     c.Expect(d.bytes.size() == length, at + ": " + std::to_string(d.bytes.size()) + " bytes delivered, not " +
                                            std::to_string(length));
@@ -170,18 +190,28 @@ void Layouts(CheckContext& c) {
 struct Refusal {
   std::string name;
   std::vector<uint8_t> bytes;
-  Result result;
+  Result result;  // kAnyFailure: any failure code will do
 };
+
+// Where the contract leaves the code open.
+constexpr Result kAnyFailure = 1;
+
+bool IsFailure(Result r) { return (static_cast<uint32_t>(r) & 0x80000000u) != 0; }
 
 void Expect(CheckContext& c, ValidationHost& v, const std::vector<Refusal>& cases) {
   for (const Refusal& f : cases)
     for (Delivery choice : {Delivery::Plain, Delivery::Decoded}) {
+      c.Next(f.name + ", " + ChoiceName(choice));
       host::InstanceRef instance = v.NewInstance();
       if (!instance) return;
       auto source = v.Host().MemoryFile(f.bytes);
       const Delivered d = ThroughBlocks(v, *instance.Get(), source.Get(), choice, 4096);
-      c.Expect(d.result == f.result, f.name + ", " + ChoiceName(choice) + ": answered " + FormatResult(d.result) +
-                                         ", not " + FormatResult(f.result));
+      if (f.result == kAnyFailure)
+        c.Expect(IsFailure(d.result) && d.result != ErrMoreData,
+                 f.name + ", " + ChoiceName(choice) + ": answered " + FormatResult(d.result) + ", not a failure");
+      else
+        c.Expect(d.result == f.result, f.name + ", " + ChoiceName(choice) + ": answered " + FormatResult(d.result) +
+                                           ", not " + FormatResult(f.result));
       c.Expect(f.result == Ok || d.bytes.empty(), f.name + ": sound delivered after a failed header step");
     }
 }
@@ -191,14 +221,17 @@ void WrappingSizes(CheckContext& c) {
   if (!v.Ready()) return;
   const RiffBuilder::Format pcm;
   const auto data = Pattern(600, 1);
+  // The contract leaves the code of a size that wraps open.
   Expect(c, v,
          {{"a chunk size that wraps onto the chunk itself",
-           RiffBuilder().Riff().Chunk("LIST", 0xFFFFFFF8, 0).Fmt(pcm).Data(data).Bytes(), ErrEndOfData},
+           RiffBuilder().Riff().Chunk("LIST", 0xFFFFFFF8, 0).Fmt(pcm).Data(data).Bytes(), kAnyFailure},
           {"a chunk size that wraps past 2^32",
-           RiffBuilder().Riff().Chunk("LIST", 0xFFFFFFFF, 4).Fmt(pcm).Data(data).Bytes(), ErrEndOfData},
-          {"a fmt size that wraps", RiffBuilder().Riff().Fmt(pcm, 0xFFFFFFF0).Data(data).Bytes(), ErrEndOfData},
+           RiffBuilder().Riff().Chunk("LIST", 0xFFFFFFFF, 4).Fmt(pcm).Data(data).Bytes(), kAnyFailure},
+          {"a fmt size that wraps to byte 4", RiffBuilder().Riff().Fmt(pcm, 0xFFFFFFF0).Data(data).Bytes(), kAnyFailure},
+          {"a fmt size that wraps onto its own header",
+           RiffBuilder().Riff().Fmt(pcm, 0xFFFFFFF8).Data(data).Bytes(), kAnyFailure},
           {"a data size that wraps before fmt",
-           RiffBuilder().Riff().Chunk("data", 0xFFFFFFF4, 0).Fmt(pcm).Bytes(), ErrEndOfData},
+           RiffBuilder().Riff().Chunk("data", 0xFFFFFFF4, 0).Fmt(pcm).Bytes(), kAnyFailure},
           {"a chunk past the end of the file", RiffBuilder().Riff().Fmt(pcm).Chunk("LIST", 5000, 10).Bytes(),
            ErrEndOfData}});
   v.Finish("after the header steps");
@@ -237,15 +270,16 @@ void Refusals(CheckContext& c) {
 
 void AddHeaderChecks(std::vector<Check>& checks) {
   checks.push_back({"header.samples",
-                    "every description field of the validator's files and the samples against the file, plain and "
-                    "as the whole file",
+                    "every description field of the validator's files and the samples against the file, plain, "
+                    "decoded and as the whole file, and the NegotiateFormat offer before it",
                     Samples});
   checks.push_back({"header.layouts",
                     "the chunk walk: short and long fmt chunks, codec bytes, odd sizes without pad bytes, data "
                     "before fmt, other chunks anywhere",
                     Layouts});
   checks.push_back({"header.wrapping-sizes",
-                    "chunk sizes that wrap the 32-bit position or run past the file end the walk with ErrEndOfData",
+                    "chunk sizes that wrap the 32-bit position (fmt onto byte 4 and onto its own header) end the "
+                    "walk with a failure of any code; one that runs past the file with ErrEndOfData",
                     WrappingSizes});
   checks.push_back({"header.refusals",
                     "files that are not ZEL sounds the library knows are refused with their codes, nothing "

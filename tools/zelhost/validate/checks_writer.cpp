@@ -90,11 +90,12 @@ void Properties(CheckContext& c) {
   host::Ref<Dictionary> now;
   p.writer->GetProperties(now.Put());
   c.Expect(now.Get() == fresh1.Get(), "after SetProperties(D), GetProperties does not hand out D");
+  // Any answer will do; the properties must stay.
   r = p.writer->SetProperties(nullptr);
   now.Reset();
   p.writer->GetProperties(now.Put());
-  c.Expect(r != Ok && now.Get() == fresh1.Get(), "SetProperties(none) answered " + FormatResult(r) +
-                                                     " or dropped the properties");
+  c.Expect(RuleNamed("writer-no-argument"), now.Get() == fresh1.Get(),
+           "SetProperties(none) answered " + FormatResult(r) + " and dropped the properties");
   now.Reset();
   first.Reset();
   second.Reset();
@@ -109,10 +110,12 @@ void Estimate(CheckContext& c) {
   Pair p;
   if (!v.Ready() || !MakePair(c, v, &p)) return;
   uint32_t estimate = 5;
+  c.Next("GetEstimate without a source");
   Result r = p.writer->GetEstimate(&estimate);
   c.Expect(r == ErrNotSupported && estimate == 5, "GetEstimate without a source answered " + FormatResult(r) +
                                                       " or wrote " + std::to_string(estimate));
   p.writer->SetSource(p.reader.Get());
+  c.Next("GetEstimate with a source");
   r = p.writer->GetEstimate(&estimate);
   c.Expect(r == Ok && estimate == 0xFFFFFFFF, "GetEstimate with a source answered " + FormatResult(r) + ", " +
                                                   std::to_string(estimate));
@@ -123,8 +126,11 @@ void WriteToTarget(CheckContext& c) {
   Pair p;
   if (!v.Ready() || !MakePair(c, v, &p)) return;
   auto target = v.Host().MemoryTarget();
+  // Without a source any answer will do, as long as nothing is written.
   Result r = p.writer->WriteToTarget(target.Get());
-  c.Expect(r != Ok, "WriteToTarget without a source answered success");
+  c.Expect(RuleNamed("writer-no-argument"), target->Bytes().empty(),
+           "WriteToTarget without a source answered " + FormatResult(r) + " and wrote " +
+               std::to_string(target->Bytes().size()) + " bytes");
   const auto files = ValidatorFiles(c.Settings().seed);
   for (const SoundFile& file : files) {
     // A reader and writer of their own for each file.
@@ -198,8 +204,8 @@ void AddWriterChecks(std::vector<Check>& checks) {
                     "it back",
                     SetSource});
   checks.push_back({"writer.properties",
-                    "GetProperties hands out the writer's own, SetProperties replaces them (not with none), "
-                    "GetDefaultProperties a new one each time",
+                    "GetProperties hands out the writer's own, SetProperties replaces them (none, with any answer, "
+                    "keeps them), GetDefaultProperties a new one each time",
                     Properties});
   checks.push_back({"writer.estimate", "GetEstimate: unsupported without a source, 0xFFFFFFFF with one", Estimate});
   checks.push_back({"writer.write-to-target",

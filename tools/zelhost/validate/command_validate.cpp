@@ -14,6 +14,8 @@
 #include "check.h"
 #include "child_process.h"
 #include "platform/host/program_folder.h"
+#include "reference_decode.h"
+#include "tools/zelhost/text_fields.h"
 #include "validate_options.h"
 #include "validate_report.h"
 
@@ -53,7 +55,8 @@ std::vector<std::filesystem::path> SampleFiles(const std::string& folder) {
 }
 
 CheckResult RunHere(const Check& check, const CheckSettings& settings) {
-  CheckContext context(settings);
+  UseReferenceLibrary(settings.codecPath);
+  CheckContext context(settings, RuleNamed(check.rule.empty() ? "given-back" : check.rule));
   const auto start = Clock::now();
   try {
     check.body(context);
@@ -80,11 +83,13 @@ std::vector<std::string> ChildArgs(const Check& check, const CheckSettings& s, c
 CheckResult Judge(const std::string& name, const ChildEnd& end, double seconds, double timeout) {
   CheckResult r{name, Verdict::Crashed, {}, seconds};
   std::istringstream lines(end.output);
-  std::string line, other;
+  std::string line, other, next;
   bool verdict = false;
   while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind(kLinePrefix, 0) == 0) {
+    if (line.rfind(kNextPrefix, 0) == 0) {
+      next = line.substr(std::char_traits<char>::length(kNextPrefix));
+    } else if (line.rfind(kLinePrefix, 0) == 0) {
       r.lines.push_back(line.substr(std::char_traits<char>::length(kLinePrefix)));
     } else if (line.rfind(kVerdictPrefix, 0) == 0) {
       const std::string v = line.substr(std::char_traits<char>::length(kVerdictPrefix));
@@ -99,7 +104,8 @@ CheckResult Judge(const std::string& name, const ChildEnd& end, double seconds, 
   }
   if (end.how == ChildEnd::TimedOut) {
     r.verdict = Verdict::TimedOut;
-    r.lines.insert(r.lines.begin(), "killed after " + std::to_string(static_cast<long>(timeout)) + " s");
+    r.lines.insert(r.lines.begin(), "killed after " + tool::FixedText(timeout, timeout < 10 ? 1 : 0) + " s" +
+                                        (next.empty() ? std::string() : ", in " + next));
   } else if (end.how == ChildEnd::Crashed) {
     r.verdict = Verdict::Crashed;
     r.lines.insert(r.lines.begin(), end.crash);
@@ -117,9 +123,14 @@ struct Running {
   Clock::time_point start;
 };
 
+// The fuzz check runs for --fuzz seconds: its timeout is on top of that.
+double TimeoutOf(const std::string& name, const ValidateOptions& o) {
+  return name == "fuzz.mutated-files" ? o.timeoutSeconds + o.fuzzSeconds : o.timeoutSeconds;
+}
+
 // Longest first, so that the slowest checks do not start last.
 int Weight(const std::string& name) {
-  for (const char* group : {"faults.", "delivery.", "fuzz.", "guard."})
+  for (const char* group : {"faults.", "delivery.", "fuzz.", "guard.", "soak."})
     if (name.rfind(group, 0) == 0) return 0;
   return 1;
 }
@@ -149,14 +160,15 @@ std::vector<CheckResult> RunIsolated(const std::vector<const Check*>& checks, co
     bool any = false;
     for (auto it = running.begin(); it != running.end();) {
       const double seconds = std::chrono::duration<double>(Clock::now() - it->start).count();
+      const double timeout = TimeoutOf(checks[it->index]->name, o);
       if (!it->child->Ended()) {
-        if (seconds < o.timeoutSeconds) {
+        if (seconds < timeout) {
           ++it;
           continue;
         }
         it->child->Kill();
       }
-      results[it->index] = Judge(checks[it->index]->name, it->child->End(), seconds, o.timeoutSeconds);
+      results[it->index] = Judge(checks[it->index]->name, it->child->End(), seconds, timeout);
       it = running.erase(it);
       any = true;
     }
@@ -302,6 +314,7 @@ int ValidateCheck(const std::vector<std::string>& args) {
   CheckSettings s;
   s.modulePath = args[1];
   s.codecPath = CodecBeside(s.modulePath);
+  s.sayWhatIsNext = true;
   for (size_t i = 2; i + 1 < args.size(); i += 2) {
     if (args[i] == "--seed") s.seed = static_cast<uint32_t>(std::stoul(args[i + 1]));
     if (args[i] == "--fuzz") s.fuzzSeconds = std::stod(args[i + 1]);

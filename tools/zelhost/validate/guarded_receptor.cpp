@@ -47,7 +47,8 @@ void GuardedReceptor::LookAtGuards() {
 
 Result ZEL_CALL GuardedReceptor::GetBuffer(uint32_t sizeHint, void** buffer, uint32_t* capacity) {
   return host::Guarded([&]() -> Result {
-    return TheHost().Enter(getBuffer_, sizeHint).Run([&]() -> Result {
+    const host::Verdict verdict = TheHost().Enter(getBuffer_, sizeHint);
+    const Result r = verdict.Run([&]() -> Result {
       if (buffer == nullptr || capacity == nullptr) return host::ErrInvalidArgument;
       if (lent_ && misuse_.empty()) misuse_ = "GetBuffer while the buffer was still lent";
       hints_.push_back(sizeHint);
@@ -56,6 +57,13 @@ Result ZEL_CALL GuardedReceptor::GetBuffer(uint32_t sizeHint, void** buffer, uin
       *capacity = bufferSize_;
       return 0;
     });
+    // A failure lends nothing, even one planned for after the work.
+    if (verdict.FailsAfter() && buffer != nullptr && capacity != nullptr) {
+      lent_ = false;
+      *buffer = nullptr;
+      *capacity = 0;
+    }
+    return r;
   });
 }
 

@@ -30,6 +30,7 @@ Delivered PushBlocks(ValidationHost& v, SoundReader* reader, host::Delivery choi
   d.sizeHints = receptor->SizeHints();
   d.described = receptor->Negotiated().described;
   d.description = receptor->Negotiated().description;
+  d.negotiation = receptor->Negotiated();
   d.guardDamage = receptor->GuardDamage();
   d.misuse = receptor->Misuse();
   if (receptor->Lent() && d.misuse.empty()) d.misuse = "the last buffer lent was never put back";
@@ -48,6 +49,7 @@ Delivered PushStream(ValidationHost& v, SoundReader* reader, host::Delivery choi
   d.counts = receptor->Reads();
   d.described = receptor->Negotiated().described;
   d.description = receptor->Negotiated().description;
+  d.negotiation = receptor->Negotiated();
   d.lastRead = receptor->LastResult();
   return d;
 }

@@ -24,6 +24,7 @@ struct Delivered {
   std::vector<uint32_t> sizeHints;
   bool described = false;
   SoundDescription description{};
+  host::Negotiation negotiation;  // what the reader offered and told
   std::string guardDamage;  // a write outside a lent buffer
   std::string misuse;       // a buffer put back that was not lent, and the like
   Result lastRead = Ok;     // the read that ended a stream receptor's reading

@@ -11,6 +11,7 @@
 #include "platform/codec/host_form.h"
 #include "platform/codec/zel_file.h"
 #include "platform/riff/riff_builder.h"
+#include "reference_decode.h"
 
 namespace zel::validate {
 namespace {
@@ -56,8 +57,33 @@ bool Describe(const std::string& name, Bytes bytes, SoundFile* file, std::string
   }
 }
 
-std::vector<SoundFile> ValidatorFiles(uint32_t seed) {
+namespace {
+
+// A LIST chunk after the data, the RIFF size grown to hold it: bytes that
+// belong to the file and not to the sound.
+Bytes WithListAfter(Bytes bytes) {
+  static const uint8_t kList[] = {'L', 'I', 'S', 'T', 10, 0, 0, 0, 'I', 'N', 'F', 'O', 'I', 'C', 'M', 'T', 2, 0};
+  if (bytes.size() % 2 != 0) bytes.push_back(0);
+  bytes.insert(bytes.end(), std::begin(kList), std::end(kList));
+  const auto riffSize = static_cast<uint32_t>(bytes.size() - 8);
+  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(riffSize >> (8 * i));
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<SoundFile> ValidatorFiles(uint32_t seed, bool large) {
   std::vector<std::pair<std::string, Bytes>> made;
+  std::vector<std::pair<std::string, Bytes>> longMade;
+  if (large)
+    for (const codec::CatalogueEntry& entry : codec::Catalogue()) {
+      // Three and a half decode buffers of 16-bit samples, whatever the layout.
+      const size_t frames = (7 * kDecodeBuffer / 4) / entry.channels + (seed % 5);
+      const codec::PcmSound sound{entry.channels == 1 ? 8000u : 11025u, entry.channels,
+                                  Sound(frames, entry.channels, seed + 7)};
+      longMade.emplace_back(std::string(entry.name) + (entry.channels == 1 ? "-mono" : "-stereo") + "-long.zel",
+                             WithListAfter(Serialized(codec::EncodeZel(sound, entry))));
+    }
   for (const codec::CatalogueEntry& entry : codec::Catalogue()) {
     const uint32_t rate = entry.channels == 1 ? 8000 : 11025;
     // An odd frame count leaves the speech codec a half-filled last byte.
@@ -80,6 +106,14 @@ std::vector<SoundFile> ValidatorFiles(uint32_t seed) {
     SoundFile file;
     std::string error;
     if (Describe(name, std::move(bytes), &file, &error)) files.push_back(std::move(file));
+  }
+  for (auto& [name, bytes] : longMade) {
+    SoundFile file;
+    std::string error;
+    if (Describe(name, std::move(bytes), &file, &error)) {
+      file.large = true;
+      files.push_back(std::move(file));
+    }
   }
   return files;
 }
@@ -104,7 +138,7 @@ std::vector<SoundFile> FilesToImport(CheckContext& context) {
 }
 
 Bytes LibraryDecode(const SoundFile& file) {
-  return codec::DecodedHostForm(file.entry->kind, file.wave.data);
+  return ReferenceDecode(file.entry->codecId, file.wave.format.channels, file.wave.data);
 }
 
 bool IsPcm(const SoundFile& file) {

@@ -20,19 +20,27 @@ struct SoundFile {
   codec::WaveFile wave;
   uint32_t dataPosition = 0;  // file position of the data contents
   const codec::CatalogueEntry* entry = nullptr;
+  // Decoded, several decode buffers long: too long for buffers of a few bytes.
+  bool large = false;
 };
+
+// The module's decode buffer; a large file's decoded sound is several of it.
+constexpr uint32_t kDecodeBuffer = 65536;
 
 // The validator's own files, made from a seeded sound: every codec of the
 // library in mono and stereo where it has the layout, an odd-sized speech
-// file and 16-bit data of odd length.
-std::vector<SoundFile> ValidatorFiles(uint32_t seed);
+// file and 16-bit data of odd length; with large, the same codecs and layouts
+// again, each decoding to several decode buffers and followed by a LIST chunk
+// after its data.
+std::vector<SoundFile> ValidatorFiles(uint32_t seed, bool large = true);
 // Those and the *.zel files of --samples; a sample the codec library cannot
 // take apart fails the check.
 std::vector<SoundFile> FilesToImport(CheckContext& context);
 // A file from its bytes; false when the codec library's reader refuses it.
 bool Describe(const std::string& name, Bytes bytes, SoundFile* file, std::string* error);
 
-// The data as the codec library decodes it, 16-bit samples high byte first.
+// The data as the codec library beside the module decodes it (see
+// reference_decode.h), 16-bit samples high byte first.
 Bytes LibraryDecode(const SoundFile& file);
 // Plain data in the host's form: 8-bit samples signed; any other width as
 // byte pairs exchanged (16-bit samples high byte first), an odd last byte

@@ -65,7 +65,7 @@ std::string ValidationHost::Finish(const std::string& label, bool quiet) {
   }
   if (!problems.empty() && !quiet) {
     if (!problems.empty() && problems.back() == '\n') problems.pop_back();
-    context_.Fail((label.empty() ? std::string() : label + ": ") + "not given back: " + problems);
+    context_.Fail(RuleNamed("given-back"), (label.empty() ? std::string() : label + ": ") + "not given back: " + problems);
   }
   module_.reset();
   return problems;

@@ -1,0 +1,55 @@
+#include "rules.h"
+
+#include <stdexcept>
+
+namespace zel::validate {
+
+const char* SourceName(RuleSource source) {
+  return source == RuleSource::Contract ? "the contract" : "the sound rules";
+}
+
+const std::vector<Rule>& AllRules() {
+  using S = RuleSource;
+  static const std::vector<Rule> rules = {
+      {"exports", S::Contract, "exactly the five entry points, each answering as the contract says"},
+      {"references", S::Contract, "every reference taken is given back; an object's count follows its AddRef and Release calls"},
+      {"registration", S::Contract, "the four entries and eight values, in order, with the context handed on"},
+      {"description", S::Contract, "every field of the description a receptor is told matches the file, for every delivery"},
+      {"offer", S::Contract, "NegotiateFormat offers the file's rate, depth, the plain and whole-file formats and the file's decoder"},
+      {"chunk-walk", S::Contract, "the walk finds fmt and data in any order among other chunks"},
+      {"refusals", S::Contract, "a file that is not a complete RIFF/WAVE file, or whose codec the library does not know, is refused with its code and nothing delivered"},
+      {"wrapping-sizes", S::SoundRules, "a chunk size that would carry the position past 2^32 - 1 ends the walk with a failure; no chunk is visited twice (item 3)"},
+      {"whole-sound", S::SoundRules, "every delivery gives the whole sound in order, and only a Read answering the end ends it; success never comes with sound missing (items 9, 16, 20, 22)"},
+      {"unit-too-small", S::SoundRules, "a buffer too small for one unit while a unit remains fails with no wrong byte; one unit or more is served (item 17)"},
+      {"receptors-agree", S::SoundRules, "block delivery and stream reading give the same sound (item 9)"},
+      {"anchors", S::Contract, "decoded sound read from a time or frame anchor starts where the anchor points"},
+      {"restart", S::SoundRules, "whatever brings a decoded stream back to its start (a new delivery, Seek(0), an anchor at 0) gives the first reading again (item 21)"},
+      {"end-of-data", S::Contract, "the block that reaches the end ends the delivery with 0, no Push before it does"},
+      {"fill", S::Contract, "a decoded Read fills at least nine tenths of its count unless the data ends"},
+      {"data-chunk-only", S::Contract, "plain and decoded sound hold the data chunk's bytes only, nothing after it"},
+      {"interleaved", S::Contract, "two readers pushed in turn each deliver their own file's sound; no reader's state is the module's"},
+      {"own-heap", S::Contract, "the module's own heap does not grow with the imports it makes"},
+      {"lent-buffers", S::Contract, "no byte is written outside a lent buffer; every buffer comes back once, as lent, in every run, failing or not"},
+      {"freed-objects", S::Contract, "no host object is called after its last Release"},
+      {"writer", S::Contract, "the writer's kinds, source, properties, estimate and target as the contract says"},
+      {"writer-no-argument", S::SoundRules, "SetProperties with none and WriteToTarget without a source crash nothing and keep the current properties; any answer is allowed (item 15)"},
+      {"shutdown", S::Contract, "the codec library is bound once on first use, unbound by Shutdown, bound again after"},
+      {"failure-reported", S::SoundRules, "a host call that fails ends the run with a failure or the whole sound, never success with sound missing, and no wrong byte (items 9, 16, 18)"},
+      {"retry", S::SoundRules, "after a failure the next Push gives the whole sound: started over (SetDescription again, then the whole sound) or continued (no new description, the bytes before and after the failure the whole sound exactly once) (item 18)"},
+      {"given-back", S::Contract, "every run gives back everything it took, failing or not: memory, references, handles; DllCanUnloadNow answers 0 at the end"},
+      {"ends", S::Contract, "every import ends, whatever the file holds, and gives everything back"},
+  };
+  return rules;
+}
+
+const Rule& RuleNamed(const std::string& name) {
+  for (const Rule& rule : AllRules())
+    if (name == rule.name) return rule;
+  throw std::logic_error("no rule " + name);
+}
+
+std::string RuleTag(const Rule& rule) {
+  return std::string("[rule ") + rule.name + ", from " + SourceName(rule.source) + "]";
+}
+
+}  // namespace zel::validate
