@@ -57,9 +57,11 @@ Result ZEL_CALL SoundStreamObject::GoToAnchor(Dictionary* anchor) {
   const uint32_t bytesPerFrame = static_cast<uint32_t>(static_cast<int32_t>(d.BytesPerFrame));
   const uint32_t position = bytesPerFrame * frame + Owner()->SavedDataPosition;
   const Result r = input_->Seek(position);
-  // Back at the start of the sound, as Seek(0) is: with no bytes per frame
-  // (the speech codec) every anchor lands there.
-  if (r == Ok && position == Owner()->SavedDataPosition && decoderBegun_) RestartDecoder();
+  // The decoder's state belongs to where the reading was, not to the anchor:
+  // the speech codec's state runs on from the start (every anchor lands there,
+  // with no bytes per frame), and 16-bit PCM may hold the lone last byte of an
+  // odd data chunk. Begun again, it decodes from the anchor as from a start.
+  if (r == Ok && decoderBegun_) RestartDecoder();
   return r;
 }
 

@@ -159,6 +159,10 @@ TEST_F(RealDecodeTest, AnAnchorAfterReadingReadsTheSameSoundAgain) {
   const TestFile ima = Sample("speech-ima.zel", codec::CodecKind::ZelSpeech);
   const TestFile ulaw = Sample("speech-ulaw.zel", codec::CodecKind::MuLaw);
   const TestFile pcm16 = Sample("speech-pcm16.zel", codec::CodecKind::Pcm16);
+  // Read to its end, the decoder holds the lone last byte: an anchor anywhere
+  // must not pair it with the first byte read after it.
+  const TestFile pcm16Odd = Built("16-bit PCM, odd data chunk", codec::CodecKind::Pcm16,
+                                  codec::kFormatTagPcm, 1, 16, 40001);
   // The time at the end, in whole seconds of the file's position.
   const uint32_t ulawEndSeconds = static_cast<uint32_t>((ulaw.dataPosition + ulaw.dataSize) / 8000);
   const Case cases[] = {
@@ -172,6 +176,8 @@ TEST_F(RealDecodeTest, AnAnchorAfterReadingReadsTheSameSoundAgain) {
       {"mu-law, its own anchor", ulaw, std::nullopt, std::nullopt, true, 8000 * ulawEndSeconds},
       {"16-bit PCM, frame 0", pcm16, std::nullopt, 0, false, 0},
       {"16-bit PCM, time 0", pcm16, 0.0, std::nullopt, false, 0},
+      {"16-bit PCM, odd data chunk, frame 500", pcm16Odd, std::nullopt, 500, false, 500},
+      {"16-bit PCM, odd data chunk, frame 0", pcm16Odd, std::nullopt, 0, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,7 +204,10 @@ TEST_F(RealDecodeTest, AnAnchorAfterReadingReadsTheSameSoundAgain) {
     ASSERT_EQ(stream->GoToAnchor(anchor.Get()), Ok);
     uint32_t position = 1;
     EXPECT_EQ(stream->Tell(&position), Ok);
-    EXPECT_EQ(position, c.skippedFrames * uint32_t{c.file.kind == codec::CodecKind::ZelSpeech ? 0u : 1u});
+    const uint32_t bytesPerFrame = c.file.kind == codec::CodecKind::ZelSpeech ? 0u
+                                   : c.file.kind == codec::CodecKind::Pcm16   ? 2u
+                                                                              : 1u;
+    EXPECT_EQ(position, c.skippedFrames * bytesPerFrame);
 
     receptor->Clear();
     EXPECT_EQ(receptor->ReadAll(stream), Ok);
