@@ -13,6 +13,7 @@
 #include "platform/host/dynamic_library.h"
 #include "platform/host/fault_key.h"
 #include "platform/host/fault_plan.h"
+#include "platform/host/freed_objects.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/host_results.h"
 #include "platform/host/journal.h"
@@ -47,6 +48,11 @@ class Host {
   Books books;
   Journal journal;
   FaultPlan faults;
+  // Objects kept as traps after their last Release, while KeepsFreedObjects;
+  // given back with the host, after every object it holds.
+  FreedObjects freed;
+  bool KeepsFreedObjects() const { return keepFreed_; }
+  void KeepFreedObjects(bool on) { keepFreed_ = on; }
 
   HostAllocator* Allocator() const;
   HostCallback* Callback() const;
@@ -114,6 +120,7 @@ class Host {
   std::vector<std::pair<Guid, ClassFactory>> classes_;
   std::vector<std::pair<std::string_view, uint32_t>> serials_;  // kind, last serial
   void* programModule_ = nullptr;
+  bool keepFreed_ = false;
 };
 
 // Runs the body of a host operation so that no exception leaves it.

@@ -13,7 +13,7 @@ HostObjectBase::~HostObjectBase() { host_.books.Died(this); }
 
 void HostObjectBase::DropByHost() {
   --hostReferences_;
-  if (--references_ == 0) delete this;
+  if (--references_ == 0) Dispose();
 }
 
 uint32_t HostObjectBase::Retain() {
@@ -48,8 +48,28 @@ uint32_t HostObjectBase::Drop() {
     return references_;
   }
   uint32_t left = --references_;
-  if (left == 0) delete this;
+  if (left == 0) Dispose();
   return left;
+}
+
+}  // namespace zel::host
+
+namespace zel::host {
+
+void HostObjectBase::Dispose() {
+  void* handedOut = host_.KeepsFreedObjects() ? HandedOut() : nullptr;
+  if (handedOut == nullptr) {
+    delete this;
+    return;
+  }
+  // What the trap needs is taken before the object is destroyed; its memory
+  // stays, and its books entry goes.
+  FreedObjects& freed = host_.freed;
+  void* whole = dynamic_cast<void*>(this);
+  const char* kind = kind_;
+  const uint32_t serial = serial_;
+  this->~HostObjectBase();
+  freed.Keep(whole, handedOut, kind, serial);
 }
 
 }  // namespace zel::host

@@ -28,6 +28,9 @@ class HostObjectBase : public Tracked {
   uint32_t HostReferences() const override { return hostReferences_; }
   uint32_t AddRefCalls() const { return addRefCalls_; }
   uint32_t ReleaseCalls() const { return releaseCalls_; }
+  // The pointer the object is handed out as, whose operation table becomes
+  // a trap when the host keeps freed objects; null for none.
+  virtual void* HandedOut() { return nullptr; }
 
   // Turns one existing reference into one the host keeps for itself.
   void KeepByHost() { ++hostReferences_; }
@@ -49,6 +52,8 @@ class HostObjectBase : public Tracked {
   // the host keeps is refused and booked as an error instead: the object
   // would otherwise be destroyed under the host.
   uint32_t Drop();
+  // The end of the last reference: deleted, or kept as a trap.
+  void Dispose();
   void JournalCall(const char* operation) const;
 
  private:
@@ -81,6 +86,7 @@ class HostObject : public I, public HostObjectBase {
   }
   uint32_t ZEL_CALL AddRef() override { return AddRefCall(); }
   uint32_t ZEL_CALL Release() override { return ReleaseCall(); }
+  void* HandedOut() override { return static_cast<I*>(this); }
 
  private:
   Guid interfaceId_;

@@ -1,7 +1,8 @@
 # Runs zelhost validate on a module and checks that exactly the expected
 # checks fail with the expected verdicts, every other one passes, the last
 # line counts them and the exit code follows.
-#   -DPROGRAM=zelhost -DMODULE=path [-DEXPECT=check=verdict;...] [-DKNOWN=check=verdict;...] [-DSEED=n] [-DSAMPLES=dir]
+#   -DPROGRAM=zelhost -DMODULE=path [-DEXPECT=check=verdict;...] [-DEXPECT_LINES=re;...]
+#   [-DKNOWN=check=verdict;...] [-DSEED=n] [-DSAMPLES=dir]
 #   [-DTIMEOUT=s] [-DHANG_TIMEOUT=s] [-DJOBS=n] [-DEMULATOR=...]
 # A verdict is failed, crashed or timed-out. A check expected to time out
 # runs alone with HANG_TIMEOUT, so that the whole run need not wait for it,
@@ -116,6 +117,12 @@ endforeach()
 
 run_validate(--timeout ${TIMEOUT} ${excluded})
 check_run("${together}")
+# What the failures must say, where the verdict alone does not show it.
+foreach(line_re ${EXPECT_LINES})
+  if(NOT out MATCHES "${line_re}")
+    message(FATAL_ERROR "no line matches \"${line_re}\"\n--- standard output:\n${out}")
+  endif()
+endforeach()
 foreach(name ${alone})
   run_validate(--timeout ${HANG_TIMEOUT} --include "^${name}$")
   check_run("${name}=timed-out")

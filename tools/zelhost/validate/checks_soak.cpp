@@ -42,6 +42,9 @@ void OwnHeap(CheckContext& c) {
                             " and " + host::FormatResult(stream.result)))
             failed = true;
         }
+    // What the host keeps of the objects the imports gave back is the
+    // host's, not the module's: it goes before each measure.
+    v.Host().freed.GiveBack();
   };
   imports(kWarmUp);
   const auto first = HeapInUse();

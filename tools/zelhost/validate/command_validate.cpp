@@ -13,6 +13,7 @@
 
 #include "check.h"
 #include "child_process.h"
+#include "platform/host/freed_objects.h"
 #include "platform/host/program_folder.h"
 #include "reference_decode.h"
 #include "tools/zelhost/text_fields.h"
@@ -54,15 +55,41 @@ std::vector<std::filesystem::path> SampleFiles(const std::string& folder) {
   return files;
 }
 
+// The check running in this process, and whether the process is its own.
+CheckContext* runningCheck = nullptr;
+bool checkHasProcess = false;
+
+void SayResult(const std::vector<std::string>& lines, Verdict verdict) {
+  for (const std::string& line : lines) std::cout << kLinePrefix << line << "\n";
+  std::cout << kVerdictPrefix << VerdictName(verdict) << std::endl;
+}
+
+// A call on a host object after its last Release cannot be answered: the
+// caller's arguments are of a slot the trap does not know. In a check's own
+// process the check fails with the call named and the process ends there;
+// in zelhost itself the run stops, for the debugger.
+void EndAtFreedCall(const std::string& line) {
+  if (runningCheck == nullptr || !checkHasProcess) {
+    std::cerr << "zelhost validate: " << line << "\n";
+    std::abort();
+  }
+  runningCheck->Fail(RuleNamed("freed-objects"), line + "; the check ended at the call");
+  SayResult(runningCheck->Lines(), runningCheck->Outcome());
+  std::_Exit(0);
+}
+
 CheckResult RunHere(const Check& check, const CheckSettings& settings) {
   UseReferenceLibrary(settings.codecPath);
   CheckContext context(settings, RuleNamed(check.rule.empty() ? "given-back" : check.rule));
+  runningCheck = &context;
+  host::SetFreedCallHandler(EndAtFreedCall);
   const auto start = Clock::now();
   try {
     check.body(context);
   } catch (const std::exception& e) {
     context.Fail(std::string("the check stopped: ") + e.what());
   }
+  runningCheck = nullptr;
   CheckResult r{check.name, context.Outcome(), context.Lines(),
                 std::chrono::duration<double>(Clock::now() - start).count()};
   return r;
@@ -320,9 +347,9 @@ int ValidateCheck(const std::vector<std::string>& args) {
     if (args[i] == "--fuzz") s.fuzzSeconds = std::stod(args[i + 1]);
     if (args[i] == "--samples") s.samples = SampleFiles(args[i + 1]);
   }
+  checkHasProcess = true;
   const CheckResult r = RunHere(*check, s);
-  for (const std::string& line : r.lines) std::cout << kLinePrefix << line << "\n";
-  std::cout << kVerdictPrefix << VerdictName(r.verdict) << std::endl;
+  SayResult(r.lines, r.verdict);
   // What a failed module left behind is in its verdict already; a leak
   // checker's report of it at exit would only turn the verdict into a crash.
   if (r.verdict == Verdict::Failed) std::_Exit(0);

@@ -10,6 +10,8 @@ namespace zel::validate {
 
 ValidationHost::ValidationHost(CheckContext& context, bool registerClass)
     : context_(context), host_(std::make_unique<host::Host>()) {
+  // A call on an object the module gave back is named where it happens.
+  host_->KeepFreedObjects(true);
   std::string error;
   module_ = host::Module::Load(*host_, context.Settings().modulePath, &error);
   if (module_ == nullptr) {
