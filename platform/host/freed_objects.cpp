@@ -15,10 +15,11 @@ namespace zel::host {
 
 namespace {
 
-// Every store alive, for a trap to find what it was.
+// Every store alive, for a trap to find what it was. Never destroyed: a
+// host held by a static of its own may go after it would.
 std::vector<FreedObjects*>& Stores() {
-  static std::vector<FreedObjects*> stores;
-  return stores;
+  static auto* stores = new std::vector<FreedObjects*>;
+  return *stores;
 }
 
 [[noreturn]] void AbortWith(const std::string& line) {

@@ -26,6 +26,8 @@ Host::Host() {
 }
 
 Host::~Host() {
+  // What goes with the host is deleted: nothing is left to call it.
+  keepFreed_ = false;
   registry_->DropByHost();
   callback_->DropByHost();
   allocator_->DropByHost();
