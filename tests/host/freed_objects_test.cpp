@@ -79,9 +79,9 @@ TEST(FreedObjectsDeathTest, ACallOnAKeptObjectNamesTheObjectAndSlot) {
   const double seconds = 1;
   uint32_t position = 0;
   EXPECT_DEATH(dictionary->Put(kTypeFloat64, &seconds, 8, "t"),
-               "a call on Dictionary [0-9]+ after its last Release: slot 6 .Put.");
-  EXPECT_DEATH(stream->Tell(&position), "a call on HostStream [0-9]+ after its last Release: slot 8 .Tell.");
-  EXPECT_DEATH(stream->Release(), "a call on HostStream [0-9]+ after its last Release: slot 2 .Release.");
+               "a call on Dictionary 1 after its last Release: slot 6 .Put.");
+  EXPECT_DEATH(stream->Tell(&position), "a call on HostStream 1 after its last Release: slot 8 .Tell.");
+  EXPECT_DEATH(stream->Release(), "a call on HostStream 1 after its last Release: slot 2 .Release.");
 }
 
 }  // namespace
