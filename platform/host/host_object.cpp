@@ -52,10 +52,6 @@ uint32_t HostObjectBase::Drop() {
   return left;
 }
 
-}  // namespace zel::host
-
-namespace zel::host {
-
 void HostObjectBase::Dispose() {
   void* handedOut = host_.KeepsFreedObjects() ? HandedOut() : nullptr;
   if (handedOut == nullptr) {
