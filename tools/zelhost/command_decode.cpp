@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "batch.h"
 #include "commands.h"
 #include "decode_options.h"
 #include "decode_plan.h"
@@ -125,13 +127,6 @@ std::string Seconds(double seconds) {
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kCutShort = 3;
-
-// Of two files' exit codes, the one a run of both ends with: a failure
-// outweighs a file cut short, which outweighs success.
-int Worse(int a, int b) {
-  auto rank = [](int code) { return code == kFailed ? 2 : code == kCutShort ? 1 : 0; };
-  return rank(a) >= rank(b) ? a : b;
-}
 
 // What the options ask that the file cannot give, said once it is known.
 void WarnAboutTheFile(const DecodeOptions& options, const SoundDescription& d, uint16_t formatTag,
@@ -258,23 +253,38 @@ int DecodeOne(Session& session, const DecodeOptions& options, bool announce) {
 }
 
 int RunDecode(const DecodeOptions& options) {
-  Session session(ModulePath(options.module ? &*options.module : nullptr));
-  session.RegisterDecoders();
-  int code = kDone;
-  for (const std::string& input : options.inputs) {
+  std::optional<Session> session;
+  BatchWork work;
+  work.files = options.inputs.size();
+  work.name = [&](size_t i) { return InputName(options.inputs[i]); };
+  work.begin = [&] {
+    try {
+      session.emplace(ModulePath(options.module ? &*options.module : nullptr));
+      session->RegisterDecoders();
+    } catch (const SessionError& e) {
+      session.reset();
+      std::cerr << "zelhost: " << e.message << "\n";
+      return kFailed;
+    }
+    return kDone;
+  };
+  work.run = [&](size_t i) {
     DecodeOptions one = options;
-    one.input = input;
-    if (!options.folder.empty()) one.output = OutputInFolder(options.folder, input);
-    code = Worse(code, DecodeOne(session, one, !options.folder.empty()));
+    one.input = options.inputs[i];
+    if (!options.folder.empty()) one.output = OutputInFolder(options.folder, one.input);
+    const int code = DecodeOne(*session, one, !options.folder.empty());
     std::fflush(stdout);
-  }
-  const std::string problems = session.Finish();
-  if (!problems.empty()) {
+    return code;
+  };
+  work.end = [&] {
+    const std::string problems = session->Finish();
+    session.reset();
+    if (problems.empty()) return kDone;
     Error(InputName(options.inputs.back()),
           "internal error: the host did not get everything back:\n" + problems);
     return kFailed;
-  }
-  return code;
+  };
+  return RunBatch(work, options.jobs);
 }
 
 }  // namespace

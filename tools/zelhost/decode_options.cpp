@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "batch.h"
 #include "command_line.h"
 
 namespace zel::tool {
@@ -24,6 +25,9 @@ const char* const kDecodeHelp =
     "                     keeping an existing file's mode; nothing is left on failure\n"
     "  -d FOLDER          with one FILE or several: FOLDER/NAME.wav for each NAME.zel,\n"
     "                     one line per file; a failing file does not stop the others\n"
+    "  -j, --jobs N       with -d: N processes share the files, each loading the\n"
+    "                     module; the lines stay in the order of the files (default\n"
+    "                     1; 0: one per core)\n"
     "  -n, --no-clobber   keep an existing output file (by default it is overwritten)\n"
     "  -q, --quiet        no progress, no warnings\n"
     "  --via block        a SoundReceptor lends buffers, block after block (default)\n"
@@ -109,7 +113,7 @@ DecodeOptions ParseDecodeOptions(const std::vector<std::string>& args) {
       args,
       {"--help", "--plain", "--whole-file", "--trace", "-n", "--no-clobber", "-q", "--quiet"},
       {"-o", "-d", "--via", "--buffer", "--start", "--start-frame", "--end", "--duration",
-       "--module"});
+       "--module", "-j", "--jobs"});
   DecodeOptions options;
   if ((options.help = line.Has("--help"))) return options;
   options.inputs = line.Positional();
@@ -173,6 +177,7 @@ DecodeOptions ParseDecodeOptions(const std::vector<std::string>& args) {
   options.noClobber = line.Has("-n") || line.Has("--no-clobber");
   options.quiet = line.Has("-q") || line.Has("--quiet");
   options.module = line.Value("--module");
+  options.jobs = JobsOption(line);
   return options;
 }
 
