@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "decode_options.h"
 #include "decode_plan.h"
+#include "folder_outputs.h"
 #include "input_facts.h"
 #include "input_file.h"
 #include "input_problem.h"
@@ -297,10 +298,9 @@ int Decode(const std::vector<std::string>& args) {
   }
   SetQuiet(options.quiet);
   if (!options.folder.empty()) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(options.folder, error)) {
-      Error(options.folder, std::filesystem::exists(options.folder, error) ? "is not a folder"
-                                                                            : "no such folder");
+    const std::string problem = FolderProblem(options.folder);
+    if (!problem.empty()) {
+      Error(options.folder, problem);
       return kFailed;
     }
   }

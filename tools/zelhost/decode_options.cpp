@@ -3,11 +3,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <set>
 
 #include "batch.h"
 #include "command_line.h"
+#include "folder_outputs.h"
 
 namespace zel::tool {
 
@@ -89,24 +88,7 @@ std::optional<double> SecondsOption(const CommandLine& line, const std::string& 
   return value;
 }
 
-void CheckOutputs(const DecodeOptions& options) {
-  if (options.folder.empty()) return;
-  std::set<std::string> names;
-  for (const std::string& input : options.inputs) {
-    if (input == "-") throw UsageError{"-d needs named inputs: - has no name to give its output"};
-    if (!names.insert(OutputInFolder(options.folder, input)).second)
-      throw UsageError{"two inputs would both be written to " + OutputInFolder(options.folder, input)};
-  }
-}
-
 }  // namespace
-
-std::string OutputInFolder(const std::string& folder, const std::string& input) {
-  // Joined as the user would type it, with the folder's own spelling.
-  const std::string name = std::filesystem::path(input).filename().replace_extension(".wav").string();
-  const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
-  return folder + (separated ? "" : "/") + name;
-}
 
 DecodeOptions ParseDecodeOptions(const std::vector<std::string>& args) {
   const CommandLine line(
@@ -132,7 +114,7 @@ DecodeOptions ParseDecodeOptions(const std::vector<std::string>& args) {
     options.output = *output;
   }
   options.input = options.inputs[0];
-  CheckOutputs(options);
+  if (folder) CheckFolderOutputs(options.folder, options.inputs, ".wav");
 
   if (line.Has("--plain") && line.Has("--whole-file"))
     throw UsageError{"--plain and --whole-file do not go together"};

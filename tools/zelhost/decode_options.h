@@ -40,7 +40,4 @@ DecodeOptions ParseDecodeOptions(const std::vector<std::string>& args);
 
 extern const char* const kDecodeHelp;
 
-// The output of each input with -d FOLDER: FOLDER/NAME.wav for NAME.zel.
-std::string OutputInFolder(const std::string& folder, const std::string& input);
-
 }  // namespace zel::tool
