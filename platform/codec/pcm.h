@@ -5,9 +5,12 @@
 namespace zel::codec {
 
 // 8-bit WAV samples are unsigned around 128; they widen to the top byte of a
-// 16-bit sample and narrow by dropping the low byte.
+// 16-bit sample and narrow to the nearest 8-bit step, halves up, clipped at
+// the top, as other tools narrow without dither.
 constexpr int16_t DecodePcm8(uint8_t code) { return static_cast<int16_t>((code - 128) * 256); }
-constexpr uint8_t EncodePcm8(int16_t sample) { return static_cast<uint8_t>((sample >> 8) + 128); }
+constexpr uint8_t EncodePcm8(int16_t sample) {
+  return sample >= 0x7F80 ? 0xFF : static_cast<uint8_t>(((sample + 128) >> 8) + 128);
+}
 
 constexpr int16_t LoadLittleEndian16(const uint8_t* bytes) {
   return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));

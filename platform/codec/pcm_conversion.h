@@ -9,9 +9,11 @@
 
 namespace zel::codec {
 
-// The sample codings a WAV file's PCM sound comes in: integers of 8 (unsigned,
-// around 128), 16, 24 and 32 bits, and 32-bit floats (full scale at ±1.0).
-enum class SampleCoding { Unsigned8, Signed16, Signed24, Signed32, Float32 };
+// The sample codings a WAV file's sound comes in: integers of 8 (unsigned,
+// around 128), 16, 24 and 32 bits, floats of 32 and 64 bits (full scale at
+// ±1.0), and G.711 A-law and mu-law bytes (decoded by the ITU tables, as
+// other tools decode them).
+enum class SampleCoding { Unsigned8, Signed16, Signed24, Signed32, Float32, Float64, ALaw, MuLaw };
 
 // The coding of a plain, float or extensible format; nothing, with the reason
 // in words in *why, for any other.
@@ -24,5 +26,10 @@ size_t BytesPerSample(SampleCoding coding);
 // taken before the rounding; otherwise out gets frames * channels samples.
 void ConvertToPcm16(SampleCoding coding, const uint8_t* in, size_t frames, uint16_t channels,
                     bool mix, int16_t* out);
+// The same to unsigned 8-bit samples, rounded from the input's own
+// precision, not from 16 bits: a rounding of a rounding would be off by a
+// step where the first lands on a half.
+void ConvertToPcm8(SampleCoding coding, const uint8_t* in, size_t frames, uint16_t channels,
+                   bool mix, uint8_t* out);
 
 }  // namespace zel::codec

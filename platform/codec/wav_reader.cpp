@@ -26,6 +26,12 @@ namespace {
 
 constexpr uint32_t kLargestFormatChunk = 1 << 16;
 
+// The data size sox gives a WAV it writes to a pipe, where it cannot go back
+// to give the real one: a length it does not know, as 0xFFFFFFFF is.
+constexpr uint32_t kUnknownLengthOfSox = 0x7FFFF000;
+
+bool UnknownSize(uint32_t size) { return size == 0 || size == 0xFFFFFFFFu || size == kUnknownLengthOfSox; }
+
 uint32_t Load32(const uint8_t* bytes) {
   return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
@@ -34,20 +40,53 @@ std::string SystemReason(int error) {
   return error != 0 ? std::strerror(error) : "the input refused to be read";
 }
 
-// Whether the opening bytes may still become "RIFF....WAVE".
-bool StartsLikeRiff(const uint8_t* bytes, size_t count) {
-  static const char kRiff[] = "RIFF", kWave[] = "WAVE";
-  for (size_t i = 0; i < count; ++i) {
-    if (i < 4 && bytes[i] != kRiff[i]) return false;
-    if (i >= 8 && bytes[i] != kWave[i - 8]) return false;
-  }
+uint64_t Load64(const uint8_t* bytes) { return Load32(bytes) | uint64_t{Load32(bytes + 4)} << 32; }
+
+// A Wave64 file's identifiers: the chunk names, as GUIDs.
+constexpr uint8_t kWave64Riff[16] = {'r', 'i', 'f', 'f', 0x2E, 0x91, 0xCF, 0x11,
+                                     0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
+constexpr uint8_t kWave64Tail[12] = {0xF3, 0xAC, 0xD3, 0x11, 0x8C, 0xD1,
+                                     0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
+
+bool IsWave64Id(const uint8_t* id, const char* name) {
+  return std::memcmp(id, name, 4) == 0 && std::memcmp(id + 4, kWave64Tail, sizeof kWave64Tail) == 0;
+}
+
+// Whether the opening bytes agree, as far as they go, with the pattern
+// ('?' for any byte).
+bool Opens(const uint8_t* bytes, size_t count, const char* pattern) {
+  for (size_t i = 0; i < count && pattern[i] != '\0'; ++i)
+    if (pattern[i] != '?' && bytes[i] != static_cast<uint8_t>(pattern[i])) return false;
   return true;
 }
 
-std::string NotRiff(const uint8_t* bytes) {
-  const bool id3 = std::memcmp(bytes, "ID3", 3) == 0;
-  const bool frameSync = bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
-  return std::string("not a RIFF/WAVE file") + (id3 || frameSync ? " (it looks like MP3)" : "");
+bool MayBeWave(const uint8_t* bytes, size_t count) {
+  return Opens(bytes, count, "RIFF????WAVE") || Opens(bytes, count, "RF64????WAVE") ||
+         std::memcmp(bytes, kWave64Riff, std::min<size_t>(count, 12)) == 0;
+}
+
+// What a file that is no WAV looks like, where its opening says.
+std::string NotRiff(const uint8_t* bytes, size_t count) {
+  std::string seen;
+  if (count >= 3 && (std::memcmp(bytes, "ID3", 3) == 0 || (bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0)))
+    seen = "it looks like MP3";
+  else if (count >= 12 && Opens(bytes, count, "RIFX????WAVE"))
+    seen = "it is a big-endian RIFX file, which is not read";
+  else if (count >= 12 && (Opens(bytes, count, "FORM????AIFF") || Opens(bytes, count, "FORM????AIFC")))
+    seen = "it looks like AIFF";
+  else if (count >= 4 && Opens(bytes, count, "fLaC"))
+    seen = "it looks like FLAC";
+  else if (count >= 4 && Opens(bytes, count, "OggS"))
+    seen = "it looks like Ogg";
+  else if (count >= 4 && Opens(bytes, count, ".snd"))
+    seen = "it looks like Sun/NeXT audio";
+  else if (count >= 12 && Opens(bytes, count, "RIFF")) {
+    std::string form(reinterpret_cast<const char*>(bytes + 8), 4);
+    for (char& c : form)
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    seen = "it is a RIFF file of form \"" + form + "\"";
+  }
+  return "not a RIFF/WAVE file" + (seen.empty() ? "" : " (" + seen + ")");
 }
 
 }  // namespace
@@ -156,38 +195,108 @@ void WavReader::ReadHeader() {
   uint8_t head[12];
   const size_t got = ReadSome(head, sizeof head);
   if (got == 0) throw WaveError("is empty");
-  if (!StartsLikeRiff(head, got)) throw WaveError(got >= 3 ? NotRiff(head) : "not a RIFF/WAVE file");
+  if (!MayBeWave(head, got)) throw WaveError(NotRiff(head, got));
   if (got < sizeof head) HeaderEnds();
-  bool haveFormat = false;
+  if (std::memcmp(head, "RIFF", 4) == 0) {
+    streamed_ = Load32(head + 4) == 0xFFFFFFFFu;
+    return WalkRiff(false);
+  }
+  if (std::memcmp(head, "RF64", 4) == 0) return WalkRiff(true);
+  // Wave64: the rest of the GUID, the file's size, the "wave" GUID.
+  uint8_t rest[28];
+  if (ReadSome(rest, sizeof rest) != sizeof rest) HeaderEnds();
+  if (std::memcmp(rest, kWave64Riff + 12, 4) != 0 || !IsWave64Id(rest + 12, "wave"))
+    throw WaveError("not a RIFF/WAVE file (a Wave64 file of another form)");
+  const uint64_t size = Load64(rest + 4);
+  streamed_ = size == 0 || size == ~uint64_t{0};
+  WalkWave64();
+}
+
+void WavReader::ReadFormat(uint64_t size, uint64_t pad) {
+  if (size > kLargestFormatChunk)
+    throw WaveError("its \"fmt \" chunk claims " + std::to_string(size) + " bytes");
+  std::vector<uint8_t> body(static_cast<size_t>(size + pad));
+  if (ReadSome(body.data(), body.size()) != body.size()) HeaderEnds();
+  body.resize(static_cast<size_t>(size));
+  format_ = ParseFormatChunk(body);
+  haveFormat_ = true;
+}
+
+void WavReader::WalkRiff(bool rf64) {
+  std::optional<uint64_t> ds64Data;
   for (;;) {
     uint8_t chunk[8];
     if (ReadSome(chunk, sizeof chunk) != sizeof chunk) HeaderEnds();
     const uint32_t id = Load32(chunk), size = Load32(chunk + 4);
+    const uint64_t padded = uint64_t{size} + (size & 1);
     if (id == FourCc("data")) {
-      if (!haveFormat) throw WaveError("the \"data\" chunk comes before the \"fmt \" chunk");
-      declared_ = size;
-      held_ = sizeKnown_ ? std::min<uint64_t>(size, fileBytes_ - std::min(fileBytes_, position_)) : size;
-      left_ = held_;
-      return;
+      if (!haveFormat_) throw WaveError("the \"data\" chunk comes before the \"fmt \" chunk");
+      if (rf64 && size == 0xFFFFFFFFu) {
+        if (!ds64Data) throw WaveError("an RF64 file without the \"ds64\" chunk that gives its sizes");
+        return StartData(*ds64Data, streamed_ || *ds64Data == 0 || *ds64Data == ~uint64_t{0});
+      }
+      return StartData(size, streamed_ || UnknownSize(size));
     }
-    if (id == FourCc("fmt ") && !haveFormat) {
-      if (size > kLargestFormatChunk)
-        throw WaveError("its \"fmt \" chunk claims " + std::to_string(size) + " bytes");
-      std::vector<uint8_t> body(size + (size & 1));
-      if (ReadSome(body.data(), body.size()) != body.size()) HeaderEnds();
-      body.resize(size);
-      format_ = ParseFormatChunk(body);
-      haveFormat = true;
+    if (id == FourCc("fmt ") && !haveFormat_) {
+      ReadFormat(size, size & 1);
       continue;
     }
-    Skip(uint64_t{size} + (size & 1));
+    if (rf64 && id == FourCc("ds64") && !ds64Data) {
+      // The RIFF size, the data size and the frame count, 64 bits each.
+      if (size < 24 || size > kLargestFormatChunk)
+        throw WaveError("its \"ds64\" chunk has " + std::to_string(size) + " bytes, not the 24 or more of RF64");
+      std::vector<uint8_t> body(static_cast<size_t>(padded));
+      if (ReadSome(body.data(), body.size()) != body.size()) HeaderEnds();
+      streamed_ = Load64(body.data()) == ~uint64_t{0};
+      ds64Data = Load64(body.data() + 8);
+      continue;
+    }
+    Skip(padded);
   }
+}
+
+void WavReader::WalkWave64() {
+  for (;;) {
+    // A GUID, then the chunk's size with its own 24 bytes; chunks start on
+    // 8-byte bounds.
+    uint8_t chunk[24];
+    if (ReadSome(chunk, sizeof chunk) != sizeof chunk) HeaderEnds();
+    const uint64_t size = Load64(chunk + 16);
+    const bool unsized = size < sizeof chunk || size == ~uint64_t{0};
+    const uint64_t body = unsized ? 0 : size - sizeof chunk;
+    const uint64_t pad = (8 - body % 8) % 8;
+    if (IsWave64Id(chunk, "data")) {
+      if (!haveFormat_) throw WaveError("the \"data\" chunk comes before the \"fmt \" chunk");
+      return StartData(body, streamed_ || unsized);
+    }
+    if (unsized) throw WaveError("a Wave64 chunk gives the size " + std::to_string(size));
+    if (IsWave64Id(chunk, "fmt ") && !haveFormat_) {
+      ReadFormat(body, pad);
+      continue;
+    }
+    Skip(body + pad);
+  }
+}
+
+void WavReader::StartData(uint64_t declared, bool streamed) {
+  streamed_ = streamed;
+  const uint64_t rest = sizeKnown_ ? fileBytes_ - std::min(fileBytes_, position_) : 0;
+  if (streamed) {
+    declared_ = 0;
+    held_ = rest;
+    left_ = sizeKnown_ ? rest : ~uint64_t{0};
+    return;
+  }
+  declared_ = declared;
+  held_ = sizeKnown_ ? std::min(declared, rest) : declared;
+  left_ = held_;
 }
 
 size_t WavReader::Read(uint8_t* bytes, size_t count) {
   const size_t want = static_cast<size_t>(std::min<uint64_t>(count, left_));
   const size_t got = ReadSome(bytes, want);
   left_ = got < want ? 0 : left_ - got;
+  read_ += got;
   return got;
 }
 

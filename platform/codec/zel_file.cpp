@@ -16,9 +16,10 @@ namespace {
 // Input frames per block: a few hundred kilobytes of the widest input.
 constexpr size_t kBlockFrames = 32768;
 
-// The largest data chunk whose sizes a RIFF header can count, with room for
-// the longest header written here.
-constexpr uint64_t kLargestData = 0xFFFFFFFFull - 64;
+WaveError TooLarge(const CatalogueEntry& entry) {
+  return WaveError("its sound would be more than a WAV file can hold (4 GiB) in " +
+                   std::string(entry.name));
+}
 
 std::string ChannelWords(uint16_t channels) {
   if (channels == 1) return "mono";
@@ -90,6 +91,12 @@ EncodePlan PlanEncoding(const WaveFormat& input, uint64_t inputBytes, std::strin
                       ChannelWords(channels) + ": use --mono to mix it down");
     throw WaveError("no codec " + std::string(codecName) + " for " + ChannelWords(outputChannels));
   }
+  if (entry->formatTag != kFormatTagPcm && input.sampleRate > kLargestCodedRate)
+    throw WaveError("the import module reads " + std::string(CodecTitle(entry->kind)) +
+                    " only up to " + std::to_string(kLargestCodedRate) + " Hz, and the input is " +
+                    std::to_string(input.sampleRate) +
+                    " Hz: use --codec pcm16, or resample it first (sox IN.wav -r " +
+                    std::to_string(kLargestCodedRate) + " OUT.wav)");
   EncodePlan plan;
   plan.coding = *coding;
   plan.inputChannels = channels;
@@ -98,9 +105,7 @@ EncodePlan PlanEncoding(const WaveFormat& input, uint64_t inputBytes, std::strin
   plan.format = ZelFormat(*entry, input.sampleRate);
   plan.frames = inputBytes / frameBytes;
   plan.dataBytes = EncodedBytes(*entry, plan.frames * outputChannels);
-  if (plan.dataBytes > kLargestData)
-    throw WaveError("its sound would be more than a WAV file can hold (4 GiB) in " +
-                    std::string(entry->name));
+  if (plan.dataBytes > kLargestData) throw TooLarge(*entry);
   return plan;
 }
 
@@ -113,12 +118,22 @@ uint64_t EncodeData(WavReader& reader, const EncodePlan& plan,
   std::vector<int16_t> samples(kBlockFrames * outputChannels);
   std::vector<uint8_t> bytes(encoder.MaxBytes(samples.size()));
   uint64_t frames = 0;
+  // 8-bit PCM is narrowed once, from the input's own precision.
+  const bool direct = plan.entry->kind == CodecKind::Pcm8;
   for (;;) {
     const size_t got = reader.Read(input.data(), input.size());
     const size_t count = got / frameBytes;
     if (count > 0) {
-      ConvertToPcm16(plan.coding, input.data(), count, plan.inputChannels, plan.mix, samples.data());
-      const size_t n = encoder.Encode(samples.data(), count * outputChannels, bytes.data());
+      if (EncodedBytes(*plan.entry, (frames + count) * outputChannels) > kLargestData)
+        throw TooLarge(*plan.entry);
+      size_t n;
+      if (direct) {
+        ConvertToPcm8(plan.coding, input.data(), count, plan.inputChannels, plan.mix, bytes.data());
+        n = count * outputChannels;
+      } else {
+        ConvertToPcm16(plan.coding, input.data(), count, plan.inputChannels, plan.mix, samples.data());
+        n = encoder.Encode(samples.data(), count * outputChannels, bytes.data());
+      }
       frames += count;
       if (n > 0 && !put(bytes.data(), n)) return frames;
     }

@@ -25,6 +25,14 @@ struct PcmSound {
 // of the coding, so a later revision can be told apart.
 constexpr uint16_t kZelSpeechRevision = 1;
 
+// The import module reads a file of any coding but PCM (format tag 1) only
+// up to this sample rate; beyond it the file is refused as a whole.
+constexpr uint32_t kLargestCodedRate = 44100;
+
+// The largest data chunk whose sizes a RIFF header can count, with room for
+// the longest header written here.
+constexpr uint64_t kLargestData = 0xFFFFFFFFull - 64;
+
 // The samples of a 16-bit PCM file; throws WaveError for any other coding.
 PcmSound PcmSoundOf(const WaveFile& file);
 
@@ -53,8 +61,9 @@ struct EncodePlan {
 // The plan for an input of this format holding inputBytes of data, coded
 // with the named codec ("ima", "ulaw", "alaw", "pcm16", "pcm8"), mixed down
 // to mono when asked. Throws WaveError, in words, for an input it cannot
-// encode so (its coding, channel count or rate, or a stereo input to a mono
-// codec).
+// encode so (its coding, channel count or rate, a stereo input to a mono
+// codec, or a file the import module would refuse: a coded format above
+// kLargestCodedRate, a data chunk beyond kLargestData).
 EncodePlan PlanEncoding(const WaveFormat& input, uint64_t inputBytes, std::string_view codecName,
                         bool mono);
 
@@ -62,7 +71,8 @@ EncodePlan PlanEncoding(const WaveFormat& input, uint64_t inputBytes, std::strin
 // hands the codec bytes to put, until the data ends or put answers false.
 // The speech codec's state runs on across the blocks, so the bytes are those
 // of one encode of the whole sound. Returns the input frames encoded; throws
-// WaveError when the input cannot be read.
+// WaveError when the input cannot be read, or when its sound, read to its
+// end, comes to more than kLargestData.
 uint64_t EncodeData(WavReader& reader, const EncodePlan& plan,
                     const std::function<bool(const uint8_t*, size_t)>& put);
 

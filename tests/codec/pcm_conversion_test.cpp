@@ -21,6 +21,14 @@ std::vector<uint8_t> Float(float value) {
   return Le(bits, 4);
 }
 
+std::vector<uint8_t> Double(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  std::vector<uint8_t> out = Le(static_cast<uint32_t>(bits), 4);
+  for (uint8_t b : Le(static_cast<uint32_t>(bits >> 32), 4)) out.push_back(b);
+  return out;
+}
+
 int16_t One(SampleCoding coding, const std::vector<uint8_t>& sample) {
   int16_t out = 0;
   ConvertToPcm16(coding, sample.data(), 1, 1, false, &out);
@@ -58,8 +66,43 @@ TEST(PcmConversion, EveryCodingReachesItsNearest16BitStep) {
       {"float floor", SampleCoding::Float32, Float(-1.0f), -32768},
       {"float below the floor", SampleCoding::Float32, Float(-3.0f), -32768},
       {"float a step", SampleCoding::Float32, Float(1.0f / 32768), 1},
+      {"double half scale", SampleCoding::Float64, Double(0.5), 16384},
+      {"double a half step up", SampleCoding::Float64, Double(0.5 / 32768), 1},
+      {"double below a half step", SampleCoding::Float64, Double(0.49 / 32768), 0},
+      {"double full scale clipped", SampleCoding::Float64, Double(1.0), 32767},
+      {"double floor", SampleCoding::Float64, Double(-1.0), -32768},
+      {"A-law top", SampleCoding::ALaw, {0xAA}, 32256},
+      {"A-law floor", SampleCoding::ALaw, {0x2A}, -32256},
+      {"mu-law top", SampleCoding::MuLaw, {0x80}, 32124},
+      {"mu-law zero", SampleCoding::MuLaw, {0xFF}, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(One(c.coding, c.sample), c.expected) << c.what;
+}
+
+// Straight to 8 bits, rounded once: a 24-bit sample just past an 8-bit half
+// would round down to 16 bits first, onto the half, and then up.
+TEST(PcmConversion, EightBitsAreRoundedFromTheInputsOwnPrecision) {
+  struct Case8 {
+    const char* what;
+    SampleCoding coding;
+    std::vector<uint8_t> sample;
+    uint8_t expected;
+  };
+  const Case8 cases[] = {
+      {"16-bit -1 rounds to the zero line", SampleCoding::Signed16, Le(0xFFFF, 2), 0x80},
+      {"16-bit half up", SampleCoding::Signed16, Le(0x0080, 2), 0x81},
+      {"16-bit below a half", SampleCoding::Signed16, Le(0x007F, 2), 0x80},
+      {"16-bit top clipped", SampleCoding::Signed16, Le(0x7F80, 2), 0xFF},
+      {"16-bit floor", SampleCoding::Signed16, Le(0x8000, 2), 0x00},
+      {"24-bit just below a half", SampleCoding::Signed24, Le(0x007FFF, 3), 0x80},
+      {"8-bit as it is", SampleCoding::Unsigned8, {0x37}, 0x37},
+      {"float full scale clipped", SampleCoding::Float32, Float(1.0f), 0xFF},
+  };
+  for (const Case8& c : cases) {
+    uint8_t out = 0;
+    ConvertToPcm8(c.coding, c.sample.data(), 1, 1, false, &out);
+    EXPECT_EQ(out, c.expected) << c.what;
+  }
 }
 
 TEST(PcmConversion, MixingTakesTheMeanOfEachFrameBeforeRounding) {
@@ -99,9 +142,12 @@ TEST(PcmConversion, CodingOfAFormatOrWhyNot) {
       {"24-bit PCM", 1, 24, true, ""},
       {"float", 3, 32, true, ""},
       {"12-bit PCM", 1, 12, false, "12-bit PCM"},
-      {"double", 3, 64, false, "64-bit float"},
+      {"double", 3, 64, true, ""},
+      {"16-bit float", 3, 16, false, "16-bit float"},
       {"MP3 in a WAV", 0x55, 0, false, "format tag 0x0055 (MPEG Layer 3)"},
-      {"A-law", 6, 8, false, "format tag 0x0006 (A-law)"},
+      {"A-law", 6, 8, true, ""},
+      {"mu-law", 7, 8, true, ""},
+      {"16-bit A-law", 6, 16, false, "16-bit A-law"},
   };
   for (const FormatCase& c : cases) {
     WaveFormat format;

@@ -16,10 +16,15 @@ TEST(Pcm8, DecodesAroundTheZeroLine) {
   for (const Pcm8Point& point : kPcm8Points) EXPECT_EQ(DecodePcm8(point.code), point.sample) << int{point.code};
 }
 
-TEST(Pcm8, EncodingDropsTheLowByte) {
+TEST(Pcm8, EncodingRoundsToTheNearestStep) {
   EXPECT_EQ(EncodePcm8(32767), 0xFF);
-  EXPECT_EQ(EncodePcm8(-1), 0x7F);
-  EXPECT_EQ(EncodePcm8(255), 0x80);
+  EXPECT_EQ(EncodePcm8(0x7F7F), 0xFF);
+  EXPECT_EQ(EncodePcm8(-1), 0x80);
+  EXPECT_EQ(EncodePcm8(-128), 0x80);
+  EXPECT_EQ(EncodePcm8(-129), 0x7F);
+  EXPECT_EQ(EncodePcm8(127), 0x80);
+  EXPECT_EQ(EncodePcm8(128), 0x81);
+  EXPECT_EQ(EncodePcm8(-32768), 0x00);
   for (int code = 0; code < 256; ++code)
     EXPECT_EQ(EncodePcm8(DecodePcm8(static_cast<uint8_t>(code))), code);
 }

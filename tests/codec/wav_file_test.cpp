@@ -129,9 +129,15 @@ TEST(ZelFile, RefusesWhatItCannotEncode) {
   WriteWaveFile(dir / "in.wav", ZelFormat(*FindByName("pcm16", 2), 8000), EncodeZel(stereo, *FindByName("pcm16", 2)).data);
   EXPECT_THROW(EncodeZelFile(dir / "in.wav", dir / "out.zel", "ima"), WaveError);
   EXPECT_THROW(EncodeZelFile(dir / "in.wav", dir / "out.zel", "gsm"), WaveError);
-  // Companded input is not PCM: nothing here converts it.
+  // Companded input is read; coded output above 44100 Hz is what the module
+  // would refuse, and the speech codec's samples are no input.
   WriteWaveFile(dir / "alaw.wav", ZelFormat(*FindByName("alaw", 1), 8000), std::vector<uint8_t>(10, 0xD5));
-  EXPECT_THROW(EncodeZelFile(dir / "alaw.wav", dir / "out.zel", "ulaw"), WaveError);
+  EXPECT_NO_THROW(EncodeZelFile(dir / "alaw.wav", dir / "out.zel", "ulaw"));
+  WriteWaveFile(dir / "alaw48.wav", ZelFormat(*FindByName("alaw", 1), 48000), std::vector<uint8_t>(10, 0xD5));
+  EXPECT_THROW(EncodeZelFile(dir / "alaw48.wav", dir / "out.zel", "ulaw"), WaveError);
+  EXPECT_NO_THROW(EncodeZelFile(dir / "alaw48.wav", dir / "out.zel", "pcm16"));
+  WriteWaveFile(dir / "ima.wav", ZelFormat(*FindByName("ima", 1), 8000), std::vector<uint8_t>(10, 0x11));
+  EXPECT_THROW(EncodeZelFile(dir / "ima.wav", dir / "out.zel", "pcm16"), WaveError);
   EXPECT_THROW(EncodeZelFile(dir / "missing.wav", dir / "out.zel", "ulaw"), WaveError);
 }
 

@@ -17,8 +17,12 @@
 #   [-DSOX=native input;option;...] the data chunk is what sox -D makes of the
 #                                   input as 16-bit samples with the options;
 #                                   without sox the test is skipped
+#   [-DSOX_AS=encoding;bits]        what sox makes instead (unsigned;8)
+#   [-DSOX_TYPE=type]               the input's type for sox (w64)
 #   [-DSAME_FILE_AS=file]           the output is that file, byte for byte
 #   [-DAGAIN=a;b -DAGAIN_OUT=path]  another encode, whose output must be the same
+#   [-DREAD_BACK=TRUE]              zelhost info reads the output: the module
+#                                   takes what encode wrote
 #   [-DREMOVE=path;...]             removed at the end with OUT and AGAIN_OUT
 separate_arguments(emulator NATIVE_COMMAND "${EMULATOR}")
 if(NOT DEFINED EXIT OR EXIT STREQUAL "")
@@ -119,7 +123,17 @@ endif()
 if(DEFINED SOX AND NOT SOX STREQUAL "")
   list(POP_FRONT SOX sox_input)
   set(raw "${OUT}.raw")
-  execute_process(COMMAND ${sox} -D "${sox_input}" -t raw -e signed -b 16 -L ${SOX} "${raw}"
+  set(as signed 16)
+  if(DEFINED SOX_AS AND NOT SOX_AS STREQUAL "")
+    set(as ${SOX_AS})
+  endif()
+  list(GET as 0 encoding)
+  list(GET as 1 bits)
+  set(type "")
+  if(DEFINED SOX_TYPE AND NOT SOX_TYPE STREQUAL "")
+    set(type -t ${SOX_TYPE})
+  endif()
+  execute_process(COMMAND ${sox} -D ${type} "${sox_input}" -t raw -e ${encoding} -b ${bits} -L ${SOX} "${raw}"
                   RESULT_VARIABLE converted ERROR_VARIABLE sox_err)
   if(NOT converted EQUAL 0)
     fail("sox could not convert ${sox_input}: ${sox_err}")
@@ -140,6 +154,14 @@ if(DEFINED SAME_FILE_AS AND NOT SAME_FILE_AS STREQUAL "")
   file(SHA256 "${SAME_FILE_AS}" wanted)
   if(NOT got STREQUAL wanted)
     fail("${OUT} is not the same as ${SAME_FILE_AS}")
+  endif()
+endif()
+
+if(READ_BACK)
+  execute_process(COMMAND ${emulator} ${PROGRAM} info "${OUT}" RESULT_VARIABLE read_back
+                  OUTPUT_QUIET ERROR_VARIABLE read_err)
+  if(NOT read_back EQUAL 0)
+    fail("zelhost info refuses what encode wrote: ${read_err}")
   endif()
 endif()
 

@@ -7,13 +7,14 @@ add_executable(wav_fixture wav_fixture.cpp)
 
 # encode_test(NAME ARGS arg... [MAKE arg...] [PIPE_IN file] [TO stdout-file|stdout-pipe]
 #             [EXIT n] [WARNING line...] [TAG n] [CHANNELS n] [DATA n] [STDIN file]
-#             [SOX input option...] [SAME_FILE_AS file] [AGAIN arg...])
+#             [SOX input option...] [SOX_AS encoding bits] [SOX_TYPE type]
+#             [SAME_FILE_AS file] [AGAIN arg...] [READ_BACK])
 # "@OUT@" in ARGS and "@AGAIN@" in AGAIN are the test's own output files,
 # "@IN@" in ARGS, MAKE, PIPE_IN, STDIN and SOX the test's own input, which MAKE (a
 # program and its arguments) writes. See check_encode.cmake.
 function(encode_test name)
-  cmake_parse_arguments(ARG "" "TO;EXIT;TAG;CHANNELS;DATA;SAME_FILE_AS;PIPE_IN;STDIN"
-                        "ARGS;MAKE;WARNING;SOX;AGAIN" ${ARGN})
+  cmake_parse_arguments(ARG "READ_BACK" "TO;EXIT;TAG;CHANNELS;DATA;SAME_FILE_AS;PIPE_IN;STDIN;SOX_TYPE"
+                        "ARGS;MAKE;WARNING;SOX;SOX_AS;AGAIN" ${ARGN})
   set(file zelhost.encode.${name}.zel)
   set(again zelhost.encode.${name}.again.zel)
   set(input zelhost.encode.${name}.wav)
@@ -29,7 +30,7 @@ function(encode_test name)
            COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:zelhost>" "-DARGS=${ARG_ARGS}"
                    "-DOUT=${bin}/${file}" "-DTO=${ARG_TO}" "-DEXIT=${ARG_EXIT}"
                    "-DWARNING=${ARG_WARNING}" "-DTAG=${ARG_TAG}" "-DCHANNELS=${ARG_CHANNELS}"
-                   "-DDATA=${ARG_DATA}" "-DSOX=${ARG_SOX}" "-DSAME_FILE_AS=${ARG_SAME_FILE_AS}"
+                   "-DDATA=${ARG_DATA}" "-DSOX=${ARG_SOX}" "-DSOX_AS=${ARG_SOX_AS}" "-DSOX_TYPE=${ARG_SOX_TYPE}" "-DREAD_BACK=${ARG_READ_BACK}" "-DSAME_FILE_AS=${ARG_SAME_FILE_AS}"
                    "-DPIPE_IN=${pipe_in}" "-DSTDIN=${stdin}" "-DAGAIN=${ARG_AGAIN}" "-DAGAIN_OUT=${bin}/${again}"
                    "-DMAKE=${ARG_MAKE}" "-DREMOVE=${bin}/${input}"
                    "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
@@ -62,6 +63,61 @@ foreach(name input mix IN ZIP_LISTS names inputs mixes)
     MAKE ${wav} ${coding} ${channels} 6000 @IN@ ${input} TAG 1 CHANNELS ${output_channels}
     SOX @IN@ ${sox_options})
 endforeach()
+# What other tools write, read as sox reads it: G.711, 64-bit floats, RF64,
+# Wave64, a Broadcast WAV's chunk before "fmt ". Each row: the name, the
+# fixture's coding, channels and layout, and the type sox is told.
+set(rows
+  "alaw|alaw|1||"
+  "ulaw|ulaw|1||"
+  "alaw.stereo|alaw|2||"
+  "f64|f64|1||"
+  "f64.stereo|f64|2||"
+  "rf64|s16|1|rf64|"
+  "rf64.ulaw|ulaw|1|rf64|"
+  "w64|s24|1|w64|w64"
+  "w64.stereo|s16|2|w64|w64"
+  "bext|ulaw|1|bext=602|")
+foreach(row IN LISTS rows)
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 name)
+  list(GET row 1 coding)
+  list(GET row 2 channels)
+  list(GET row 3 layout)
+  list(GET row 4 type)
+  set(sox_type "")
+  if(type)
+    set(sox_type SOX_TYPE ${type})
+  endif()
+  encode_test(reads.${name} ARGS encode @IN@ -o @OUT@ --codec pcm16
+    MAKE ${wav} ${coding} ${channels} 6000 @IN@ ${layout} TAG 1 CHANNELS ${channels}
+    SOX @IN@ ${sox_type})
+endforeach()
+# 8-bit output rounds as sox rounds, from the input's own precision: from
+# 24 bits straight, not through 16.
+set(rows "s16|1|" "s24|1|" "f32|1|" "s16|2|" "s24|2|--mono")
+foreach(row IN LISTS rows)
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 coding)
+  list(GET row 1 channels)
+  list(GET row 2 mix)
+  set(sox_options "")
+  set(output_channels ${channels})
+  if(mix)
+    set(sox_options -c 1)
+    set(output_channels 1)
+  endif()
+  encode_test(pcm8.${coding}.${channels}${mix} ARGS encode @IN@ -o @OUT@ --codec pcm8 ${mix}
+    MAKE ${wav} ${coding} ${channels} 6000 @IN@ TAG 1 CHANNELS ${output_channels}
+    SOX @IN@ ${sox_options} SOX_AS unsigned 8)
+endforeach()
+# What decode --plain writes, encode reads back: the A-law samples the same.
+encode_test(round-trip.alaw ARGS encode @IN@ -o @OUT@ --codec alaw
+  MAKE $<TARGET_FILE:zelhost> decode ${samples}/speech-alaw.zel --plain -o @IN@
+  SAME_FILE_AS ${CMAKE_SOURCE_DIR}/samples/speech-alaw.zel)
+encode_test(round-trip.ulaw.pipe ARGS encode - -o @OUT@ --codec pcm16 PIPE_IN @IN@
+  MAKE $<TARGET_FILE:zelhost> decode ${samples}/speech-ulaw.zel --plain -o @IN@
+  SOX @IN@ DATA 55136)
+
 # A stereo input goes to the speech codec once mixed down.
 encode_test(ima.stereo-mixed ARGS encode @IN@ -o @OUT@ --mono MAKE ${wav} s16 2 6000 @IN@
   TAG 23109 CHANNELS 1 DATA 3000)
@@ -102,6 +158,20 @@ encode_test(streamed-input ARGS encode - -o @OUT@ --codec pcm16 PIPE_IN @IN@
   MAKE ${wav} s16 1 3000 @IN@ streamed DATA 6000)
 encode_test(streamed-input.stdout-pipe ARGS encode - -o - --codec ulaw PIPE_IN @IN@
   TO stdout-pipe MAKE ${wav} s16 1 3001 @IN@ streamed DATA 3001)
+# A WAV whose writer could not go back to give the sizes: a data size of
+# 0xFFFFFFFF or 0, sox's 0x7FFFF000, a RIFF size of 0xFFFFFFFF. Its data
+# runs to the end of the input: no warning, by path as by pipe.
+set(rows "data-all-ones|data=0xFFFFFFFF" "data-zero|data=0" "data-of-sox|data=0x7FFFF000|riff=0x7FFFF024"
+         "riff-all-ones|riff=0xFFFFFFFF|data=0x40000000")
+foreach(row IN LISTS rows)
+  string(REPLACE "|" ";" row "${row}")
+  list(POP_FRONT row name)
+  encode_test(streamed.${name} ARGS encode @IN@ -o @OUT@ --codec pcm16
+    MAKE ${wav} s16 1 3001 @IN@ ${row} DATA 6002)
+  encode_test(streamed.${name}.pipe ARGS encode - -o - --codec ulaw PIPE_IN @IN@ TO stdout-pipe
+    MAKE ${wav} s16 1 3001 @IN@ ${row} DATA 3001)
+endforeach()
+
 # Standard input that is a file is read as the file.
 encode_test(stdin-file ARGS encode - -o - --codec pcm16 STDIN @IN@ TO stdout-pipe
   MAKE ${wav} s24 1 3000 @IN@ DATA 6000 AGAIN encode @IN@ -o @AGAIN@ --codec pcm16)
@@ -111,6 +181,13 @@ encode_test(stdin-file ARGS encode - -o - --codec pcm16 STDIN @IN@ TO stdout-pip
 encode_test(cut-short ARGS encode @IN@ -o @OUT@ --codec pcm16 MAKE ${cut} 20044 @IN@
   EXIT 3 DATA 20000 WARNING
   "zelhost.encode.cut-short.wav: warning: the file is cut short: its header announces 3.446 s (55136 bytes of data), it holds 1.250 s (20000 bytes), and the output holds that\n")
+
+# Through a pipe the same: the warning and exit 3 once the input has ended.
+encode_test(cut-short.pipe ARGS encode - -o @OUT@ --codec pcm16 PIPE_IN @IN@
+  MAKE ${cut} 20044 @IN@ EXIT 3 DATA 20000 WARNING
+  "zelhost: standard input: warning: the file is cut short: its header announces 3.446 s (55136 bytes of data), it holds 1.250 s (20000 bytes), and the output holds that\n")
+encode_test(cut-short.pipe.stdout-pipe ARGS encode - -o - --codec ulaw PIPE_IN @IN@ TO stdout-pipe
+  MAKE ${cut} 20044 @IN@ EXIT 3 DATA 10000 WARNING "standard input: warning: the file is cut short")
 
 # -q: no warning, the exit code still says it.
 encode_test(cut-short.quiet ARGS encode @IN@ -o @OUT@ --codec pcm16 -q MAKE ${cut} 20044 @IN@
@@ -184,6 +261,30 @@ if(NOT WIN32)
   encode_failure(write-fails ARGS encode ${samples}/speech.wav -o /dev/full
     EXPECT "zelhost: /dev/full: cannot write: No space left on device: ErrWriteFault (0x8007001D)\n")
 endif()
+
+# What the module would refuse is not written: coded sound above 44100 Hz.
+# The words name the limit and the way out.
+foreach(row "ima|48000" "ulaw|96000" "alaw|192000" "ima|44101")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 codec)
+  list(GET row 1 rate)
+  encode_failure(rate.${codec}.${rate} ARGS encode @IN@ -o @OUT@ --codec ${codec}
+    MAKE ${wav} s16 1 100 @IN@ rate=${rate}
+    EXPECT "zelhost: @IN@: the import module reads " " only up to 44100 Hz, and the input is ${rate} Hz: use --codec pcm16, or resample it first (sox IN.wav -r 44100 OUT.wav)\n")
+endforeach()
+# PCM at any rate, and coded sound at 44100, are what it reads.
+foreach(row "pcm16|96000" "pcm8|192000" "ulaw|44100")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 codec)
+  list(GET row 1 rate)
+  encode_test(rate.${codec}.${rate} ARGS encode @IN@ -o @OUT@ --codec ${codec}
+    MAKE ${wav} s16 1 100 @IN@ rate=${rate} READ_BACK)
+endforeach()
+# A refusal names the format it saw.
+encode_failure(rifx ARGS encode @IN@ -o @OUT@ MAKE ${wav} riff-form RIFX @IN@
+  EXPECT "zelhost: @IN@: not a RIFF/WAVE file (it is a big-endian RIFX file, which is not read)\n")
+encode_failure(aiff ARGS encode @IN@ -o @OUT@ MAKE ${wav} riff-form AIFF @IN@
+  EXPECT "zelhost: @IN@: not a RIFF/WAVE file (it looks like AIFF)\n")
 
 zelhost_test(usage.encode-without-output 2 STREAM stderr ARGS encode ${samples}/speech.wav
   EXPECT "encode needs -o OUT.zel" "(see zelhost encode --help)")

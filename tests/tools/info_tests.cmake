@@ -73,6 +73,33 @@ info_test(unknown-codec 1 STREAM stderr LINES 1 ARGS info @IN@
 info_test(mp3-in-wav 1 STREAM stderr LINES 1 ARGS info @IN@
   MAKE $<TARGET_FILE:wav_fixture> mp3-in-wav @IN@
   EXPECT "zelhost: @IN@: its format tag 0x0055 is not a codec of the codec library: ErrBadFormat (0x800412C2)\n")
+# Where the codec library or the module refuses a file, the cause the file
+# shows: a "fmt " chunk past the 512 bytes the library looks at (a Broadcast
+# WAV's chunk before it), coded sound above 44100 Hz, a layout of a known
+# tag that no codec has, a chunk that claims more than the file holds.
+set(wav_fixture $<TARGET_FILE:wav_fixture>)
+set(rows
+  "bext|ulaw|1|bext=602|its \"fmt \" chunk starts at byte 622, past the first 512 bytes, where the codec library looks for it: ErrBadFormat (0x800412C2)"
+  "rate-beyond|ulaw|1|rate=48000|its format tag 0x0007 (mu-law) at 48000 Hz: the module reads coded sound only up to 44100 Hz, and PCM at any rate: ErrBadFormat (0x800412C2)"
+  "layout-unknown|s24|1||its format tag 0x0001 (PCM) with 24 bits and 1 channel is not a codec of the codec library: ErrBadFormat (0x800412C2)"
+  "chunk-past-the-end|ulaw|1|bext=40,claim=100000|the header ends after 1092 bytes, inside a chunk: its \"bext\" chunk at byte 12 claims 100000 bytes, past the end of the file (1092 bytes): ErrEndOfData (0x80040054)")
+foreach(row IN LISTS rows)
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 name)
+  list(GET row 1 coding)
+  list(GET row 2 channels)
+  list(GET row 3 layout)
+  list(GET row 4 words)
+  string(REPLACE "," ";" layout "${layout}")
+  info_test(cause.${name} 1 STREAM stderr LINES 1 ARGS info @IN@
+    MAKE ${wav_fixture} ${coding} ${channels} 1000 @IN@ ${layout} EXPECT "zelhost: @IN@: ${words}\n")
+endforeach()
+# decode names the same cause.
+decode_failure(cause.rate-beyond ARGS decode ${out}/zelhost.cause.rate-beyond.zel -o @OUT@
+  MAKER ${wav_fixture} MAKE alaw 1 100 ${out}/zelhost.cause.rate-beyond.zel rate=96000
+  REMOVE ${bin}/zelhost.cause.rate-beyond.zel
+  EXPECT "zelhost.cause.rate-beyond.zel: its format tag 0x0006 (A-law) at 96000 Hz: the module reads coded sound only up to 44100 Hz")
+
 if(NOT WIN32)
   # A named pipe that nobody writes would hold an open up for ever.
   info_test(fifo 1 STREAM stderr LINES 1 ARGS info @IN@ MAKE mkfifo @IN@

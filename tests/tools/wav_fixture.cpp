@@ -3,15 +3,23 @@
 // and files that are not what they seem.
 //
 //   wav_fixture CODING CHANNELS FRAMES OUT [extensible] [streamed] [rate0]
-//       CODING u8, s16, s24, s32 or f32; streamed: the sizes a writer that
-//       cannot seek leaves (a data chunk that claims 2 GB); rate0: a sample
-//       rate of 0
+//               [rate=N] [data=N] [riff=N] [rf64] [w64] [bext=N] [claim=N]
+//       CODING u8, s16, s24, s32, f32, f64, alaw or ulaw; streamed: the
+//       sizes a writer that cannot seek leaves (a data chunk that claims
+//       2 GB); rate0: a sample rate of 0; rate=N: that rate (else 8000);
+//       data=N, riff=N: those sizes in the headers (hex with 0x); rf64: an
+//       RF64 file, sizes in "ds64"; w64: a Wave64 file; bext=N: a chunk of
+//       N bytes before "fmt ", claim=N: that chunk's size field
+//   wav_fixture riff-form FORM OUT a RIFF file of another form (RIFX,
+//                                 AIFF: the opening of those files)
 //   wav_fixture mp3 OUT            the start of an MP3 file, ID3 tag and all
 //   wav_fixture mp3-in-wav OUT     a WAV whose data is MPEG Layer 3 (tag 0x55)
 //   wav_fixture random BYTES OUT   bytes of no format
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,11 +54,26 @@ struct Coding {
   uint16_t tag;
   uint16_t bytes;
 };
-constexpr Coding kCodings[] = {{"u8", 1, 1}, {"s16", 1, 2}, {"s24", 1, 3}, {"s32", 1, 4}, {"f32", 3, 4}};
+constexpr Coding kCodings[] = {{"u8", 1, 1},  {"s16", 1, 2}, {"s24", 1, 3},  {"s32", 1, 4},
+                               {"f32", 3, 4}, {"f64", 3, 8}, {"alaw", 6, 1}, {"ulaw", 7, 1}};
 
 // One sample: the extremes and the halfway points first, then noise over the
 // whole range (floats a little past full scale).
 void Sample(Bytes& out, const Coding& c, size_t index, Random& random) {
+  if (c.tag == 6 || c.tag == 7) {  // every code, then noise
+    out.push_back(static_cast<uint8_t>(index < 256 ? index : random.Next()));
+    return;
+  }
+  if (c.tag == 3 && c.bytes == 8) {
+    static const double kEdges[] = {1.0, -1.0, 0.0, 1.5, -2.0, 0.5 / 32768, -0.5 / 32768, 1.5 / 32768,
+                                    0.49999 / 32768, 0.50001 / 32768};
+    double value = index < std::size(kEdges) ? kEdges[index]
+                                             : (static_cast<double>(random.Next()) / 4294967296.0 * 2.2 - 1.1);
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Put(out, bits, 8);
+    return;
+  }
   if (c.tag == 3) {
     static const float kEdges[] = {1.0f, -1.0f, 0.0f, 1.5f, -2.0f, 0.5f / 32768, -0.5f / 32768, 1.5f / 32768};
     float value = index < std::size(kEdges) ? kEdges[index]
@@ -70,8 +93,79 @@ void Sample(Bytes& out, const Coding& c, size_t index, Random& random) {
   Put(out, value, c.bytes);
 }
 
+// How the file around the sound is laid out.
+struct Layout {
+  bool extensible = false;
+  std::optional<uint32_t> data;  // the data size to give, else the real one
+  std::optional<uint32_t> riff;
+  bool rf64 = false;
+  bool w64 = false;
+  size_t bext = 0;
+  std::optional<uint32_t> bextClaim;  // the size the bext chunk gives
+};
+
+Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSample, bool extensible);
+
+// Wave64: GUIDs for names, 64-bit sizes that count their own 24 bytes,
+// chunks on 8-byte bounds.
+Bytes Wave64(const Bytes& fmt, const Bytes& data) {
+  const uint8_t tail[12] = {0xF3, 0xAC, 0xD3, 0x11, 0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
+  const uint8_t riff[16] = {'r', 'i', 'f', 'f', 0x2E, 0x91, 0xCF, 0x11, 0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
+  Bytes out(std::begin(riff), std::end(riff));
+  auto chunk = [&](const char* id, const Bytes& body) {
+    PutId(out, id);
+    out.insert(out.end(), std::begin(tail), std::end(tail));
+    Put(out, 24 + body.size(), 8);
+    out.insert(out.end(), body.begin(), body.end());
+    out.resize(out.size() + (8 - body.size() % 8) % 8, 0);
+  };
+  Put(out, 0, 8);
+  PutId(out, "wave");
+  out.insert(out.end(), std::begin(tail), std::end(tail));
+  chunk("fmt ", fmt);
+  chunk("data", data);
+  for (size_t i = 0; i < 8; ++i) out[16 + i] = static_cast<uint8_t>(uint64_t{out.size()} >> (8 * i));
+  return out;
+}
+
 Bytes Wav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSample, const Bytes& data,
-          bool extensible, uint32_t declaredData) {
+          const Layout& layout) {
+  const Bytes fmt = Fmt(tag, channels, rate, bytesPerSample, layout.extensible);
+  if (layout.w64) return Wave64(fmt, data);
+  Bytes out;
+  PutId(out, layout.rf64 ? "RF64" : "RIFF");
+  const size_t riffAt = out.size();
+  Put(out, 0, 4);
+  PutId(out, "WAVE");
+  if (layout.rf64) {
+    PutId(out, "ds64");
+    Put(out, 28, 4);
+    Put(out, 0, 8);  // the RIFF size, set below
+    Put(out, data.size(), 8);
+    Put(out, data.size() / (channels * bytesPerSample), 8);
+    Put(out, 0, 4);
+  }
+  if (layout.bext > 0) {
+    PutId(out, "bext");
+    Put(out, layout.bextClaim.value_or(static_cast<uint32_t>(layout.bext)), 4);
+    out.resize(out.size() + layout.bext + (layout.bext & 1), 0);
+  }
+  PutId(out, "fmt ");
+  Put(out, fmt.size(), 4);
+  out.insert(out.end(), fmt.begin(), fmt.end());
+  PutId(out, "data");
+  Put(out, layout.rf64 ? 0xFFFFFFFFu : layout.data.value_or(static_cast<uint32_t>(data.size())), 4);
+  out.insert(out.end(), data.begin(), data.end());
+  if (data.size() & 1) out.push_back(0);
+  const uint64_t riff = out.size() - 8;
+  const uint32_t given = layout.rf64 ? 0xFFFFFFFFu : layout.riff.value_or(static_cast<uint32_t>(riff));
+  for (size_t i = 0; i < 4; ++i) out[riffAt + i] = static_cast<uint8_t>(given >> (8 * i));
+  if (layout.rf64)
+    for (size_t i = 0; i < 8; ++i) out[20 + i] = static_cast<uint8_t>(riff >> (8 * i));
+  return out;
+}
+
+Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSample, bool extensible) {
   const uint16_t align = static_cast<uint16_t>(channels * bytesPerSample);
   Bytes fmt;
   Put(fmt, extensible ? 0xFFFE : tag, 2);
@@ -88,18 +182,7 @@ Bytes Wav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSampl
     const uint8_t guidTail[] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
     fmt.insert(fmt.end(), std::begin(guidTail), std::end(guidTail));
   }
-  Bytes out;
-  PutId(out, "RIFF");
-  Put(out, declaredData == 0 ? 4 + 8 + fmt.size() + 8 + data.size() + (data.size() & 1) : 0xFFFFFFFFu, 4);
-  PutId(out, "WAVE");
-  PutId(out, "fmt ");
-  Put(out, fmt.size(), 4);
-  out.insert(out.end(), fmt.begin(), fmt.end());
-  PutId(out, "data");
-  Put(out, declaredData == 0 ? data.size() : declaredData, 4);
-  out.insert(out.end(), data.begin(), data.end());
-  if (data.size() & 1) out.push_back(0);
-  return out;
+  return fmt;
 }
 
 int Pcm(const std::vector<std::string>& args) {
@@ -109,19 +192,31 @@ int Pcm(const std::vector<std::string>& args) {
   if (coding == nullptr) return 2;
   const auto channels = static_cast<uint16_t>(std::strtoul(args[1].c_str(), nullptr, 10));
   const size_t frames = std::strtoul(args[2].c_str(), nullptr, 10);
-  bool extensible = false, streamed = false, rate0 = false;
+  Layout layout;
+  uint32_t rate = 8000;
+  auto number = [](const std::string& arg) {
+    return static_cast<uint32_t>(std::strtoul(arg.substr(arg.find('=') + 1).c_str(), nullptr, 0));
+  };
   for (size_t i = 4; i < args.size(); ++i) {
-    extensible |= args[i] == "extensible";
-    streamed |= args[i] == "streamed";
-    rate0 |= args[i] == "rate0";
+    const std::string& arg = args[i];
+    layout.extensible |= arg == "extensible";
+    layout.rf64 |= arg == "rf64";
+    layout.w64 |= arg == "w64";
+    if (arg == "streamed") {
+      layout.data = 0x7FFFEFFFu;
+      layout.riff = 0xFFFFFFFFu;
+    }
+    if (arg == "rate0") rate = 0;
+    if (arg.rfind("rate=", 0) == 0) rate = number(arg);
+    if (arg.rfind("data=", 0) == 0) layout.data = number(arg);
+    if (arg.rfind("riff=", 0) == 0) layout.riff = number(arg);
+    if (arg.rfind("bext=", 0) == 0) layout.bext = number(arg);
+    if (arg.rfind("claim=", 0) == 0) layout.bextClaim = number(arg);
   }
   Random random;
   Bytes data;
   for (size_t i = 0; i < frames * channels; ++i) Sample(data, *coding, i, random);
-  return Write(args[3], Wav(coding->tag, channels, rate0 ? 0 : 8000, coding->bytes, data, extensible,
-                            streamed ? 0x7FFFEFFFu : 0))
-             ? 0
-             : 1;
+  return Write(args[3], Wav(coding->tag, channels, rate, coding->bytes, data, layout)) ? 0 : 1;
 }
 
 }  // namespace
@@ -139,8 +234,22 @@ int main(int argc, char** argv) {
     return Write(args[1], bytes) ? 0 : 1;
   }
   if (args.size() == 2 && args[0] == "mp3-in-wav") {
-    Bytes wav = Wav(0x55, 1, 8000, 1, Bytes(1000, 0x55), false, 0);
+    Bytes wav = Wav(0x55, 1, 8000, 1, Bytes(1000, 0x55), Layout{});
     return Write(args[1], wav) ? 0 : 1;
+  }
+  if (args.size() == 3 && args[0] == "riff-form") {
+    Bytes bytes;
+    if (args[1] == "RIFX") {
+      PutId(bytes, "RIFX");
+      bytes.insert(bytes.end(), {0, 0, 0, 40});
+      PutId(bytes, "WAVE");
+    } else {
+      PutId(bytes, "FORM");
+      bytes.insert(bytes.end(), {0, 0, 0, 40});
+      PutId(bytes, "AIFF");
+    }
+    bytes.resize(52, 0);
+    return Write(args[2], bytes) ? 0 : 1;
   }
   if (args.size() == 3 && args[0] == "random") {
     Random random;
@@ -150,6 +259,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: wav_fixture CODING CHANNELS FRAMES OUT [extensible] [streamed] [rate0]\n"
-               "       wav_fixture mp3 OUT | mp3-in-wav OUT | random BYTES OUT\n");
+               "                   [rate=N] [data=N] [riff=N] [rf64] [w64] [bext=N] [claim=N]\n"
+               "       wav_fixture mp3 OUT | mp3-in-wav OUT | random BYTES OUT | riff-form RIFX|AIFF OUT\n");
   return 2;
 }

@@ -46,6 +46,8 @@ constexpr const char* kEncodeHelp =
     "                    the others\n"
     "  -j, --jobs N      with -d: N processes share the files, the lines in the\n"
     "                    order of the files (default 1; 0: one per core)\n"
+    "  --module PATH     accepted as on every command; encode loads no module\n"
+    "  --                the end of the options (for a name that starts with -)\n"
     "The output is written as the path points (see zelhost decode --help).\n"
     "Exit codes: 0 done, 1 failure (nothing written), 2 usage, 3 the input's data\n"
     "chunk runs past its end (what it holds is encoded, with a warning); of\n"
@@ -219,13 +221,14 @@ int RunEncode(const EncodeOptions& options) {
     return 1;
   }
 
-  if (reader->SizeKnown() && reader->HeldBytes() < reader->DeclaredBytes()) {
+  // By path or by pipe alike: what the input held, once read to its end.
+  if (reader->CutShort()) {
     const codec::WaveFormat& in = reader->Format();
     Warning(inputName, "the file is cut short: its header announces " +
                            Seconds(reader->DeclaredBytes(), in) + " (" +
                            std::to_string(reader->DeclaredBytes()) + " bytes of data), it holds " +
-                           Seconds(reader->HeldBytes(), in) + " (" +
-                           std::to_string(reader->HeldBytes()) + " bytes), and the output holds that");
+                           Seconds(reader->DataRead(), in) + " (" +
+                           std::to_string(reader->DataRead()) + " bytes), and the output holds that");
     return 3;
   }
   return 0;
@@ -260,7 +263,7 @@ int EncodeIntoFolder(const EncodeOptions& options) {
 
 int Encode(const std::vector<std::string>& args) {
   const CommandLine line(args, {"--help", "--mono", "-n", "--no-clobber", "-q", "--quiet"},
-                         {"-o", "-d", "--codec", "-j", "--jobs"});
+                         {"-o", "-d", "--codec", "-j", "--jobs", "--module"});
   if (line.Has("--help")) {
     std::cout << kEncodeHelp;
     return 0;

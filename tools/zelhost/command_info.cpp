@@ -36,6 +36,7 @@ constexpr const char* kInfoHelp =
     "Each FILE is read where it lies: a folder, pipe or device is refused.\n"
     "  --trace   every host call the module makes, on standard error\n"
     "  -q, --quiet  no warnings\n"
+    "  --        the end of the options (for a name that starts with -)\n"
     "Exit codes: 0 done, 1 a file could not be read (the others are still\n"
     "shown), 2 usage, 3 a file's data chunk runs past its end (with a warning).\n";
 

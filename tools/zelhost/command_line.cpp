@@ -1,11 +1,18 @@
 #include "command_line.h"
 
+#include <cstddef>
+
 namespace zel::tool {
 
 CommandLine::CommandLine(const std::vector<std::string>& args, const std::set<std::string>& flags,
                          const std::set<std::string>& valued) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (arg == "--") {
+      // The end of the options: a name that starts with a dash follows.
+      positional_.insert(positional_.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      return;
+    }
     if (arg.size() < 2 || arg[0] != '-') {
       positional_.push_back(arg);
     } else if (flags.count(arg)) {

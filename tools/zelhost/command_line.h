@@ -9,7 +9,8 @@
 namespace zel::tool {
 
 // A command's arguments: positional words and --options, each option either a
-// flag or followed by its value.
+// flag or followed by its value. "--" ends the options: every word after it
+// is positional.
 class CommandLine {
  public:
   // Throws UsageError for an unknown option or a missing value.

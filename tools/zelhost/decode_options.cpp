@@ -29,6 +29,7 @@ const char* const kDecodeHelp =
     "                     1; 0: one per core)\n"
     "  -n, --no-clobber   keep an existing output file (by default it is overwritten)\n"
     "  -q, --quiet        no progress, no warnings\n"
+    "  --                 the end of the options (for a name that starts with -)\n"
     "  --via block        a SoundReceptor lends buffers, block after block (default)\n"
     "  --via stream       a SoundStreamReceptor is handed the stream and reads it\n"
     "  --plain            the file's own samples, no decoder: a PCM file's data chunk\n"

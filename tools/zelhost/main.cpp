@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -6,6 +9,7 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "messages.h"
 #include "session.h"
 #include "validate/command_validate.h"
 #include "version.h"
@@ -56,17 +60,16 @@ int Version(const std::vector<std::string>& args) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+int Main(const std::vector<std::string>& args) {
   // Only when asked for is the usage the output; after a mistake it is the
   // error message, so nothing reaches a pipe that expects a command's output.
   if (args.empty()) {
     std::cerr << kUsage;
     return 2;
   }
-  if (std::find(args.begin(), args.end(), "--version") != args.end()) return Version(args);
+  // Options end at "--": a file may be called --version.
+  const std::vector<std::string> options(args.begin(), std::find(args.begin(), args.end(), "--"));
+  if (std::find(options.begin(), options.end(), "--version") != options.end()) return Version(options);
   const bool help = args[0] == "--help" || args[0] == "-h" || args[0] == "help";
   if (help && args.size() == 1) {
     std::cout << kUsage;
@@ -90,4 +93,26 @@ int main(int argc, char** argv) {
     std::cerr << "zelhost: " << e.what() << "\n";
     return 1;
   }
+}
+
+// What went to standard output as text (help, a version, info, the lines of
+// a batch) must have got there: a run whose output was lost has failed.
+// Sound written there is its command's to answer for.
+int Flushed(int code) {
+  if (zel::tool::StandardOutputTaken()) return code;
+  std::cout.flush();
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int cause = errno;
+  if (flushed && !std::ferror(stdout)) return code;
+  if (code == 1 || code == 2) return code;  // said already
+  std::cerr << "zelhost: standard output: cannot write"
+            << (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string()) << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return Flushed(Main(std::vector<std::string>(argv + 1, argv + argc)));
 }

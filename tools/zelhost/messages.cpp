@@ -8,10 +8,13 @@ namespace zel::tool {
 namespace {
 
 bool g_quiet = false;
+bool g_standardOutputTaken = false;
 
 }  // namespace
 
 void SetQuiet(bool quiet) { g_quiet = quiet; }
+void TakeStandardOutput() { g_standardOutputTaken = true; }
+bool StandardOutputTaken() { return g_standardOutputTaken; }
 bool Quiet() { return g_quiet; }
 
 void Error(const std::string& file, const std::string& words, Result code) {

@@ -19,6 +19,11 @@ bool Quiet();
 void Error(const std::string& file, const std::string& words, Result code = 0);
 void Warning(const std::string& file, const std::string& words);
 
+// Standard output carries a command's binary output, whose failures the
+// command reports itself.
+void TakeStandardOutput();
+bool StandardOutputTaken();
+
 // How the user's name for an input or output reads in a message.
 std::string InputName(const std::string& path);
 std::string OutputName(const std::string& path);

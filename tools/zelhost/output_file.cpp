@@ -6,13 +6,17 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "platform/host/host_results.h"
+#include "messages.h"
+#include "new_file.h"
 #include "process_id.h"
 #include "temporary_files.h"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
@@ -67,8 +71,8 @@ void IgnoreBrokenPipes() {
 #endif
 }
 
-// The descriptor a path names by itself (/dev/stdout, /proc/self/fd/1,
-// /dev/fd/2), whose file is the one the program already has open there.
+// The descriptor a path names by itself (/dev/stdout, /proc/self/fd/N,
+// /dev/fd/N), whose file is the one the program already has open there.
 std::optional<int> DescriptorNamed(const std::string& path) {
   if (path == "/dev/stdout") return 1;
   if (path == "/dev/stderr") return 2;
@@ -77,8 +81,10 @@ std::optional<int> DescriptorNamed(const std::string& path) {
         "/proc/" + std::to_string(ProcessId()) + "/fd/"}) {
     if (path.rfind(prefix, 0) != 0) continue;
     const std::string number = path.substr(prefix.size());
-    if (number == "1") return 1;
-    if (number == "2") return 2;
+    if (number.empty() || number.size() > 9 ||
+        number.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
+    return std::stoi(number);
   }
   return std::nullopt;
 }
@@ -150,30 +156,113 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path, std::string target, std::string temporary,
-                       std::unique_ptr<host::FileSink> sink, bool seekable, bool standardOutput)
-    : path_(std::move(path)), target_(std::move(target)), temporary_(std::move(temporary)),
-      sink_(std::move(sink)), seekable_(seekable), standardOutput_(standardOutput) {}
+OutputFile::OutputFile(Parts parts)
+    : parts_(std::move(parts)),
+      sink_(std::make_unique<host::FileSink>(parts_.file != nullptr ? parts_.file
+                                             : parts_.standardOutput ? stdout
+                                                                     : stderr)),
+      seekable_(FromFirstByte(sink_->File())) {
+  if (parts_.standardOutput) TakeStandardOutput();
+#if defined(_WIN32)
+  if (parts_.standardOutput) _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  // A megabyte at a time to the system, as for any file of our own.
+  if (parts_.file != nullptr) std::setvbuf(parts_.file, nullptr, _IOFBF, 1 << 20);
+}
 
 std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, Result* why,
                                              std::string* reason) {
   return Open(path, OutputChecks{}, why, reason);
 }
 
+namespace {
+
+// A descriptor the program holds, written through as it stands: appended to
+// when it was opened so, its header written again only when it is the file
+// from byte 0.
+std::FILE* ThroughDescriptor(int descriptor, int* error) {
+#if defined(_WIN32)
+  (void)descriptor;
+  *error = EBADF;
+  return nullptr;
+#else
+  const int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+  if (copy < 0) {
+    *error = errno;
+    return nullptr;
+  }
+  std::FILE* file = fdopen(copy, "wb");  // "a" would set O_APPEND on the shared descriptor
+  if (file == nullptr) {
+    *error = errno;
+    close(copy);
+  }
+  return file;
+#endif
+}
+
+bool HasOtherLinks(const std::string& path) {
+#if defined(_WIN32)
+  (void)path;
+  return false;
+#else
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && status.st_nlink > 1;
+#endif
+}
+
+// The longest name a file may have in the folder, where the system says.
+std::optional<size_t> LongestName(const std::string& folder) {
+#if defined(_WIN32)
+  (void)folder;
+  return std::nullopt;
+#else
+  const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+  return longest > 0 ? std::optional<size_t>(static_cast<size_t>(longest)) : std::nullopt;
+#endif
+}
+
+// A new temporary file in the folder: its path, or empty with errno.
+std::string NewTemporary(const std::string& folder, std::FILE** file) {
+  static int attempts = 0;
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::string path = TemporaryNameIn(folder, ++attempts);
+    KeepTemporary(path);
+    errno = 0;
+    if ((*file = CreateNewFile(path)) != nullptr) return path;
+    const int error = errno;
+    ForgetTemporary(path);
+    errno = error;
+    if (error != EEXIST) break;
+  }
+  return "";
+}
+
+std::string SystemTemporaryFolder() {
+  std::error_code error;
+  const auto folder = fs::temp_directory_path(error);
+  return error ? "" : folder.string();
+}
+
+}  // namespace
+
 std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const OutputChecks& checks,
                                              Result* why, std::string* reason) {
   const Destination to = path == "-" ? Destination{path, 1} : Follow(path);
   if (to.descriptor) {
     IgnoreBrokenPipes();
-    std::unique_ptr<host::FileSink> sink =
-        *to.descriptor == 1 ? host::FileSink::StandardOutput()
-                            : std::make_unique<host::FileSink>(stderr);
-    if (IsTerminal(sink->File()))
+    Parts parts{path, to.path, "", false, nullptr, *to.descriptor == 1};
+    if (*to.descriptor > 2) {
+      int error = 0;
+      parts.file = ThroughDescriptor(*to.descriptor, &error);
+      if (parts.file == nullptr)
+        return Refuse(0, "cannot write: descriptor " + std::to_string(*to.descriptor) + ": " +
+                             std::strerror(error), why, reason);
+    }
+    std::unique_ptr<OutputFile> output(new OutputFile(std::move(parts)));
+    if (IsTerminal(output->sink_->File()))
       return Refuse(0, "is a terminal, and binary output is not written to one "
                        "(redirect it to a file or a pipe)", why, reason);
-    const bool seekable = FromFirstByte(sink->File());
-    return std::unique_ptr<OutputFile>(
-        new OutputFile(path, to.path, "", std::move(sink), seekable, *to.descriptor == 1));
+    return output;
   }
 
   std::error_code error;
@@ -186,13 +275,17 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
   if (exists && !fs::is_regular_file(status)) {
     // A device or a FIFO takes the bytes as they come.
     IgnoreBrokenPipes();
-    auto sink = host::FileSink::Create(to.path, why, reason);
-    if (!sink) return Refuse(*why, "cannot write: " + *reason, why, reason);
-    if (IsTerminal(sink->File()))
+    errno = 0;
+    std::FILE* file = std::fopen(to.path.c_str(), "wb");
+    if (file == nullptr) {
+      const int cause = errno;
+      return Refuse(OpenFailureCode(cause), std::string("cannot write: ") + std::strerror(cause), why,
+                    reason);
+    }
+    std::unique_ptr<OutputFile> output(new OutputFile({path, to.path, "", false, file, false}));
+    if (IsTerminal(file))
       return Refuse(0, "is a terminal, and binary output is not written to one", why, reason);
-    const bool seekable = FromFirstByte(sink->File());
-    return std::unique_ptr<OutputFile>(
-        new OutputFile(path, to.path, "", std::move(sink), seekable, false));
+    return output;
   }
 
   if (exists && checks.noClobber)
@@ -200,29 +293,36 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
   if (exists && !WritableByUs(to.path))
     return Refuse(host::ErrAccessDenied, std::string("cannot write: ") + std::strerror(EACCES), why,
                   reason);
-  if (!exists && !fs::is_directory(FolderOf(to.path), error))
-    return Refuse(host::ErrFileNotFound, "no such folder: " + FolderOf(to.path), why, reason);
+  const std::string folder = FolderOf(to.path);
+  if (!exists && !fs::is_directory(folder, error))
+    return Refuse(host::ErrFileNotFound, "no such folder: " + folder, why, reason);
+  const size_t nameLength = fs::path(to.path).filename().string().size();
+  if (const auto longest = LongestName(folder); longest && nameLength > *longest)
+    return Refuse(0, std::string("cannot write: ") + std::strerror(ENAMETOOLONG) + " (" +
+                         std::to_string(nameLength) + " characters, the folder takes " +
+                         std::to_string(*longest) + ")", why, reason);
 
-  const std::string temporary = to.path + ".zelhost-" + std::to_string(ProcessId()) + ".part";
-  KeepTemporary(temporary);
-  Result failure = 0;
-  std::string words;
-  auto sink = host::FileSink::Create(temporary, &failure, &words);
-  if (!sink) {
-    ForgetTemporary(temporary);
-    // A folder that takes no new file may still hold a file we may write.
-    if (exists && failure == host::ErrAccessDenied) {
-      sink = host::FileSink::Create(to.path, why, reason);
-      if (!sink) return Refuse(*why, "cannot write: " + *reason, why, reason);
-      return std::unique_ptr<OutputFile>(new OutputFile(path, to.path, "", std::move(sink),
-                                                        FromFirstByte(sink->File()), false));
-    }
-    return Refuse(failure, "cannot create a file in " + FolderOf(to.path) + ": " + words, why,
-                  reason);
+  // Another name of the same file would keep the old content after a rename:
+  // such a file, like one whose folder takes no new file, gets the new
+  // content copied over it once it is whole.
+  const bool copyOver = exists && HasOtherLinks(to.path);
+  std::FILE* file = nullptr;
+  std::string temporary = NewTemporary(folder, &file);
+  const int cause = errno;
+  if (temporary.empty() && exists && OpenFailureCode(cause) == host::ErrAccessDenied) {
+    const std::string elsewhere = SystemTemporaryFolder();
+    if (!elsewhere.empty()) temporary = NewTemporary(elsewhere, &file);
+    if (temporary.empty())
+      return Refuse(OpenFailureCode(errno),
+                    "cannot make a temporary file in " + folder + " or " + elsewhere + ": " +
+                        std::strerror(errno), why, reason);
+    return std::unique_ptr<OutputFile>(new OutputFile({path, to.path, temporary, true, file, false}));
   }
-  if (exists) KeepOwnerAndMode(to.path, temporary, status.permissions());
-  return std::unique_ptr<OutputFile>(new OutputFile(path, to.path, temporary, std::move(sink),
-                                                    FromFirstByte(sink->File()), false));
+  if (temporary.empty())
+    return Refuse(OpenFailureCode(cause), "cannot create a file in " + folder + ": " + std::strerror(cause),
+                  why, reason);
+  if (exists && !copyOver) KeepOwnerAndMode(to.path, temporary, status.permissions());
+  return std::unique_ptr<OutputFile>(new OutputFile({path, to.path, temporary, copyOver, file, false}));
 }
 
 OutputFile::~OutputFile() {
@@ -238,28 +338,91 @@ bool OutputFile::ReaderGone() const {
   return sink_->Reason() == std::strerror(EPIPE);
 }
 
+Result OutputFile::CloseFile(std::string* reason) {
+  Result r = sink_->Close();
+  if (r != 0) *reason = "cannot write: " + sink_->Reason();
+  if (parts_.file != nullptr) {
+    errno = 0;
+    const bool closed = std::fclose(parts_.file) == 0;
+    parts_.file = nullptr;
+    if (!closed && r == 0) {
+      const int cause = errno;
+      *reason = std::string("cannot write: ") + std::strerror(cause);
+      r = OpenFailureCode(cause) != 0 ? OpenFailureCode(cause) : host::ErrWriteFault;
+    }
+  }
+  return r;
+}
+
+namespace {
+
+// The temporary file's bytes over the target's, in place: the same file
+// under every name. The words of a failure, or empty; *damaged once the
+// target has lost its earlier content.
+std::string CopyOver(const std::string& from, const std::string& to, bool* damaged, Result* code) {
+  std::FILE* in = std::fopen(from.c_str(), "rb");
+  if (in == nullptr) {
+    *code = host::ErrWriteFault;
+    return std::string("cannot read its temporary file back: ") + std::strerror(errno);
+  }
+  errno = 0;
+  std::FILE* out = std::fopen(to.c_str(), "wb");
+  if (out == nullptr) {
+    const int cause = errno;
+    std::fclose(in);
+    *code = OpenFailureCode(cause);
+    return std::string("cannot write: ") + std::strerror(cause);
+  }
+  *damaged = true;
+  std::vector<char> block(1 << 20);
+  std::string problem;
+  for (size_t n; problem.empty() && (n = std::fread(block.data(), 1, block.size(), in)) > 0;)
+    if (std::fwrite(block.data(), 1, n, out) != n) problem = std::strerror(errno);
+  if (problem.empty() && std::ferror(in)) problem = "its temporary file cannot be read back";
+  errno = 0;
+  if (std::fclose(out) != 0 && problem.empty()) problem = std::strerror(errno);
+  std::fclose(in);
+  if (problem.empty()) return "";
+  *code = host::ErrWriteFault;
+  return "cannot write: " + problem;
+}
+
+}  // namespace
+
 Result OutputFile::Commit(std::string* reason) {
   done_ = true;
-  if (Result r = sink_->Close()) {
-    *reason = "cannot write: " + sink_->Reason();
-    if (!temporary_.empty()) RemoveTemporary(temporary_);
+  const std::string& temporary = parts_.temporary;
+  if (Result r = CloseFile(reason)) {
+    if (!temporary.empty()) RemoveTemporary(temporary);
     return r;
   }
-  if (temporary_.empty()) return 0;
+  if (temporary.empty()) return 0;
+  if (parts_.copyOver) {
+    bool damaged = false;
+    Result code = 0;
+    const std::string problem = CopyOver(temporary, parts_.target, &damaged, &code);
+    RemoveTemporary(temporary);
+    if (problem.empty()) return 0;
+    *reason = damaged ? "is damaged: the copy over it failed: " + problem : problem;
+    return code != 0 ? code : host::ErrWriteFault;
+  }
   errno = 0;
-  const bool renamed = RenameOver(temporary_, target_);
-  if (!renamed) *reason = std::string("cannot replace it: ") + (errno != 0 ? std::strerror(errno) : "refused");
-  if (renamed)
-    ForgetTemporary(temporary_);
-  else
-    RemoveTemporary(temporary_);
-  return renamed ? 0 : host::ErrAccessDenied;
+  const bool renamed = RenameOver(temporary, parts_.target);
+  const int cause = errno;
+  if (renamed) {
+    ForgetTemporary(temporary);
+    return 0;
+  }
+  *reason = std::string("cannot replace it: ") + (cause != 0 ? std::strerror(cause) : "refused");
+  RemoveTemporary(temporary);
+  return OpenFailureCode(cause) != 0 ? OpenFailureCode(cause) : host::ErrAccessDenied;
 }
 
 void OutputFile::Abandon() {
   done_ = true;
-  sink_->Close();
-  if (!temporary_.empty()) RemoveTemporary(temporary_);
+  std::string ignored;
+  CloseFile(&ignored);
+  if (!parts_.temporary.empty()) RemoveTemporary(parts_.temporary);
 }
 
 }  // namespace zel::tool

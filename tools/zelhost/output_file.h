@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -15,15 +16,22 @@ struct OutputChecks {
 };
 
 // Where a command writes, as the path points:
-// - "-", and a path that names standard output (/dev/stdout, /proc/self/fd/1,
-//   a link to one), is standard output, written as a stream;
-// - an existing symbolic link is followed to its target;
+// - "-", and a path that names one of the program's descriptors
+//   (/dev/stdout, /dev/fd/N, /proc/self/fd/N, a link to one: a process
+//   substitution, a file opened for appending), is written straight through
+//   that descriptor, as a stream;
+// - an existing symbolic link is followed to its target, a relative target
+//   from the link's folder;
 // - a device, FIFO or socket is written straight, as a stream;
-// - a regular file, or a new name, is written under a temporary name in the
-//   final file's folder and renamed over it at Commit (an existing file's
-//   mode is kept), so a failure or an interruption leaves neither a partial
-//   file nor a damaged earlier one. Where that folder takes no new file, a
-//   writable existing file is written in place.
+// - a regular file, or a new name, is written under a short temporary name
+//   in the final file's folder and renamed over it at Commit (an existing
+//   file's mode is kept), so a failure or an interruption leaves neither a
+//   partial file nor a damaged earlier one;
+// - a file with other hard links, and a writable file in a folder that takes
+//   no new file, are written in full to a temporary file (in the folder
+//   where it can be, else in TMPDIR) and copied over the file at Commit, so
+//   every name sees the new file and an interruption before the copy leaves
+//   the earlier one whole.
 // Binary output is never written to a terminal.
 class OutputFile {
  public:
@@ -41,8 +49,8 @@ class OutputFile {
   // The output is the file from its first byte and can go back there to
   // write a header again: not a pipe, not a file appended to.
   bool Seekable() const { return seekable_; }
-  bool IsStandardOutput() const { return standardOutput_; }
-  const std::string& Path() const { return path_; }
+  bool IsStandardOutput() const { return parts_.standardOutput; }
+  const std::string& Path() const { return parts_.path; }
   // The output failed because its reader went away (a closed pipe): the run
   // ends quietly, as the reader wanted no more.
   bool ReaderGone() const;
@@ -53,15 +61,20 @@ class OutputFile {
   void Abandon();
 
  private:
-  OutputFile(std::string path, std::string target, std::string temporary,
-             std::unique_ptr<host::FileSink> sink, bool seekable, bool standardOutput);
+  struct Parts {
+    std::string path;
+    std::string target;     // where the links lead
+    std::string temporary;  // empty when written straight
+    bool copyOver = false;  // the temporary is copied over the target, not renamed
+    std::FILE* file = nullptr;  // ours to close; null for a standard stream
+    bool standardOutput = false;
+  };
+  explicit OutputFile(Parts parts);
+  Result CloseFile(std::string* reason);
 
-  std::string path_;
-  std::string target_;     // where the links lead
-  std::string temporary_;  // empty when written in place
+  Parts parts_;
   std::unique_ptr<host::FileSink> sink_;
   bool seekable_;
-  bool standardOutput_;
   bool done_ = false;
 };
 

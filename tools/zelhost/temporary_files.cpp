@@ -12,6 +12,14 @@ constexpr int kSlots = 8;
 constexpr size_t kPathBytes = 4096;
 char g_paths[kSlots][kPathBytes];
 
+// The signals that end a run from outside: an interrupt, a kill, a closed
+// terminal or ssh session, a quit.
+#if defined(_WIN32)
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM};
+#else
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+#endif
+
 extern "C" void RemoveAllAndDie(int signal) {
   for (auto& path : g_paths)
     if (path[0] != '\0') std::remove(path);
@@ -32,7 +40,7 @@ void KeepTemporary(const std::string& path) {
   for (auto& slot : g_paths) {
     if (slot[0] != '\0') continue;
     std::memcpy(slot, path.c_str(), path.size() + 1);
-    for (int signal : {SIGINT, SIGTERM}) std::signal(signal, RemoveAllAndDie);
+    for (int signal : kEndingSignals) std::signal(signal, RemoveAllAndDie);
     return;
   }
 }
@@ -41,7 +49,7 @@ void ForgetTemporary(const std::string& path) {
   for (auto& slot : g_paths)
     if (path == slot) slot[0] = '\0';
   if (!AnyKept())
-    for (int signal : {SIGINT, SIGTERM}) std::signal(signal, SIG_DFL);
+    for (int signal : kEndingSignals) std::signal(signal, SIG_DFL);
 }
 
 void RemoveTemporary(const std::string& path) {

@@ -6,7 +6,8 @@ namespace zel::tool {
 
 // The temporary files a run has made and not yet given up (an output under
 // its temporary name, a copy of a piped input). An interrupted run (SIGINT,
-// SIGTERM) removes them before it dies, so nothing is left behind.
+// SIGTERM, SIGHUP, SIGQUIT) removes them before it dies, so nothing is left
+// behind.
 void KeepTemporary(const std::string& path);
 // Forgets the path; RemoveTemporary also deletes the file.
 void ForgetTemporary(const std::string& path);

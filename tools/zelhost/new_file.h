@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include <zel/result_codes.h>
+
+namespace zel::tool {
+
+// A file made for the tool alone: created only where no file of the name is
+// (so nobody's file is taken over), for writing in binary, readable back.
+// Null with errno set when it cannot be.
+std::FILE* CreateNewFile(const std::string& path);
+
+// The result code an open or create that failed with this errno stands for:
+// ErrFileNotFound for a missing folder, ErrAccessDenied for what may not be
+// written, ErrWriteFault for a full disk; 0 for any other cause, which the
+// system's words name alone ("File name too long").
+Result OpenFailureCode(int error);
+
+// A temporary name in the folder, short enough to fit wherever a file's
+// own name fits: ".zelhost-PID-N.part".
+std::string TemporaryNameIn(const std::string& folder, int attempt);
+
+}  // namespace zel::tool
