@@ -27,7 +27,7 @@
 #include "platform/host/file_source.h"
 #include "platform/host/host.h"
 #include "platform/host/instance.h"
-#include "platform/host/testing/linked_module.h"
+#include "tests/support/linked_module.h"
 #include <zel/identifiers.h>
 #include <zel/module_interfaces.h>
 #include <zel/result_codes.h>
@@ -101,10 +101,10 @@ class StreamRig {
     module_ = host::Module::Link(host_, host::LinkedEntryPoints(), error);
     if (!module_) return false;
     if (module_->CreateInstance(ZelImporter, &instance_) != Ok) return Fail(error, "no instance");
-    Describe(instance_->Record(), static_cast<uint32_t>(data.size()), layout);
+    Describe(instance_->Allocation(), static_cast<uint32_t>(data.size()), layout);
 
     void* object = nullptr;
-    if (DllGetInterface(instance_->Record(), &ZelImporter, &IID_SoundStream, &object) != Ok)
+    if (DllGetInterface(instance_->Allocation(), &ZelImporter, &IID_SoundStream, &object) != Ok)
       return Fail(error, "no SoundStream");
     stream_ = host::Ref<SoundStream>::Adopt(static_cast<SoundStream*>(object));
 

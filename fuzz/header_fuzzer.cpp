@@ -9,7 +9,7 @@
 #include "platform/host/file_source.h"
 #include "platform/host/host.h"
 #include "platform/host/instance.h"
-#include "platform/host/testing/linked_module.h"
+#include "tests/support/linked_module.h"
 #include <zel/identifiers.h>
 #include <zel/module_interfaces.h>
 
@@ -39,7 +39,7 @@ void ParseOnce(const uint8_t* data, size_t size) {
               stream->Open(0, 2) == Ok,
           "no stream");
     auto reader = instance->Interface<SoundReader>(IID_SoundReader);
-    reader->ParseHeader(stream.Get(), &instance->Record()->Description);
+    reader->ParseHeader(stream.Get(), &instance->Allocation()->Description);
     if (auto hook = instance->Interface<ModuleShutdown>(IID_ModuleShutdown)) hook->Shutdown();
   }
   Check(module->CanUnloadNow() == Ok, "objects left alive");

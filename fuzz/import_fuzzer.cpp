@@ -21,7 +21,7 @@
 #include "platform/host/host.h"
 #include "platform/host/instance.h"
 #include "platform/host/stream_receptor.h"
-#include "platform/host/testing/linked_module.h"
+#include "tests/support/linked_module.h"
 #include "plugin/import/codec_library_binding.h"
 #include <zel/identifiers.h>
 #include <zel/module_interfaces.h>

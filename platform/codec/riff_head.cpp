@@ -21,10 +21,15 @@ uint32_t Load32(std::span<const uint8_t> bytes, uint64_t at) {
 
 }  // namespace
 
-std::optional<HeadFormat> ReadHeadFormat(std::span<const uint8_t> head) {
-  if (head.size() < 12 || Load32(head, 0) != kRiff || Load32(head, 8) != kWave) return std::nullopt;
+namespace {
+
+// One walk over the chunks after the form type; a chunk of odd size is
+// followed by its pad byte when padded is set. *passedOddSize tells whether
+// the walk went past any odd size.
+std::optional<HeadFormat> FindFormat(std::span<const uint8_t> head, bool padded,
+                                     bool* passedOddSize) {
   // Positions are 64-bit so that no chunk size can wrap them back into the
-  // head; sizes are taken as stored, without a pad byte, as the module walks.
+  // head.
   for (uint64_t at = 12; at + kChunkHeaderSize <= head.size();) {
     const uint32_t id = Load32(head, at);
     const uint32_t size = Load32(head, at + 4);
@@ -34,9 +39,23 @@ std::optional<HeadFormat> ReadHeadFormat(std::span<const uint8_t> head) {
       return HeadFormat{Load16(head, body), Load16(head, body + 2), Load32(head, body + 4),
                         Load16(head, body + 14)};
     }
-    at = body + size;
+    if (size % 2 != 0) *passedOddSize = true;
+    at = body + size + (padded ? size % 2 : 0);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+// Sizes are taken as stored first, as the module walks; a head where that
+// finds no "fmt " after an odd size is walked again with pad bytes, as RIFF
+// writers write them.
+std::optional<HeadFormat> ReadHeadFormat(std::span<const uint8_t> head) {
+  if (head.size() < 12 || Load32(head, 0) != kRiff || Load32(head, 8) != kWave) return std::nullopt;
+  bool passedOddSize = false;
+  if (auto format = FindFormat(head, false, &passedOddSize)) return format;
+  if (!passedOddSize) return std::nullopt;
+  return FindFormat(head, true, &passedOddSize);
 }
 
 }  // namespace zel::codec

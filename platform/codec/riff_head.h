@@ -15,8 +15,10 @@ struct HeadFormat {
 };
 
 // Walks the chunks of a RIFF/WAVE file's opening bytes and reads its "fmt "
-// chunk. Nothing outside the span is read; a head that is not RIFF/WAVE, or
-// whose "fmt " chunk is missing, too short or cut off, gives nothing.
+// chunk: sizes as stored, or, where that finds nothing after an odd size,
+// with the pad byte after each odd size. Nothing outside the span is read; a
+// head that is not RIFF/WAVE, or whose "fmt " chunk is missing, too short or
+// cut off, gives nothing.
 std::optional<HeadFormat> ReadHeadFormat(std::span<const uint8_t> head);
 
 }  // namespace zel::codec

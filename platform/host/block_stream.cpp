@@ -49,6 +49,11 @@ Result BlockStream::DoRead(uint8_t* buffer, uint32_t count, uint32_t* read) {
 Result BlockStream::DoWrite(const uint8_t* buffer, uint32_t count, uint32_t* written) {
   if (!rules_.writable) return ErrAccessDenied;
   std::vector<uint8_t>& bytes = block_->bytes;
+  // A handle that may not grow takes what fits and answers the short count.
+  if (rules_.handle != 0 && TheHost().faults.HandlesFixed()) {
+    const size_t room = block_->capacity > position_ ? block_->capacity - position_ : 0;
+    if (count > room) count = static_cast<uint32_t>(room);
+  }
   size_t end = static_cast<size_t>(position_) + count;
   if (end > bytes.size()) bytes.resize(end);
   if (count != 0) std::memcpy(bytes.data() + position_, buffer, count);

@@ -9,7 +9,8 @@ namespace zel::host {
 
 // A stream over a shared block of memory: a file held in memory, a memory
 // target, or a handle's memory. Streams on one block see each other's
-// writes at once; a write past the end grows the block for all of them.
+// writes at once; a write past the end grows the block for all of them,
+// except a handle's while the fault plan fixes handle capacity.
 //
 // A stream on a handle is a "HandleStream" in the books and the journal
 // (the others are "HostStream"s), and is only as good as its handle: once

@@ -25,8 +25,19 @@ void FaultPlan::ShortenNth(std::string operation, uint32_t n, uint32_t maxBytes)
                         Verdict{0, When::Instead, maxBytes}});
 }
 
+void FaultPlan::CapReads(std::string operation, uint32_t maxBytes) {
+  caps_.emplace_back(Operation::Named(operation).Id(), maxBytes);
+}
+
+void FaultPlan::Cap(const Operation& operation, Verdict* verdict) const {
+  for (const auto& [id, maxBytes] : caps_)
+    if (id == operation.Id() && maxBytes < verdict->limit) verdict->limit = maxBytes;
+}
+
 void FaultPlan::Clear() {
   rules_.clear();
+  caps_.clear();
+  handlesFixed_ = false;
   std::fill(calls_.begin(), calls_.end(), 0);
   keyed_.clear();
   total_ = 0;

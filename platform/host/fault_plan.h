@@ -34,6 +34,17 @@ class FaultPlan {
   void FailCall(uint32_t n, Result code, When when = When::Instead);
   // The n-th call of a read operation delivers at most maxBytes and answers 0.
   void ShortenNth(std::string operation, uint32_t n, uint32_t maxBytes);
+  // The n-th call of a read operation delivers nothing and answers 0, as a
+  // stream with nothing at hand yet may.
+  void EmptyNth(std::string operation, uint32_t n) { ShortenNth(std::move(operation), n, 0); }
+  // Every call of a read operation ("HostStream.Read", "HandleStream.Read")
+  // delivers at most maxBytes, as streams that read in chunks do. A cap is
+  // no fault: it holds alongside the rules and is not counted as fired.
+  void CapReads(std::string operation, uint32_t maxBytes);
+  // Handle streams write no further than the size their handle was
+  // allocated with: the rest of a write is refused with a short count.
+  void FixHandleCapacity() { handlesFixed_ = true; }
+  bool HandlesFixed() const { return handlesFixed_; }
   // Forgets the planned faults and the counts.
   void Clear();
 
@@ -41,8 +52,10 @@ class FaultPlan {
   // decides; a call no rule matches runs as usual.
   Verdict Check(const Operation& operation, const FaultKey& key = FaultKey()) {
     uint32_t nth = Count(operation);
-    if (rules_.empty()) return Verdict{};
-    return Decide(operation, nth, key);
+    if (rules_.empty() && caps_.empty()) return Verdict{};
+    Verdict verdict = rules_.empty() ? Verdict{} : Decide(operation, nth, key);
+    if (!caps_.empty()) Cap(operation, &verdict);
+    return verdict;
   }
 
   uint32_t Calls(std::string_view operation) const;
@@ -67,11 +80,14 @@ class FaultPlan {
     return ++calls_[operation.Id()];
   }
   void Grow(uint32_t id);
+  void Cap(const Operation& operation, Verdict* verdict) const;
   Verdict Decide(const Operation& operation, uint32_t nth, const FaultKey& key);
 
   std::vector<Rule> rules_;
   std::vector<uint32_t> calls_;                                // by operation ID
   std::map<std::pair<uint32_t, std::string>, uint32_t> keyed_;  // (operation ID, key)
+  std::vector<std::pair<uint32_t, uint32_t>> caps_;             // (operation ID, most bytes)
+  bool handlesFixed_ = false;
   uint32_t total_ = 0;
   uint32_t fired_ = 0;
 };

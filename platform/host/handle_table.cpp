@@ -10,6 +10,7 @@ uint32_t HandleTable::Allocate(uint32_t bytes) {
   try {
     auto block = std::make_shared<MemoryBlock>();
     block->bytes.resize(bytes);
+    block->capacity = bytes;
     uint32_t handle = next_++;
     if (next_ == 0) next_ = 1;
     blocks_[handle] = std::move(block);

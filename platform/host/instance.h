@@ -6,7 +6,8 @@
 #include "platform/host/books.h"
 #include "platform/host/module_loader.h"
 #include "platform/host/ref.h"
-#include "plugin/module/instance_record.h"
+#include <zel/entry_points.h>
+#include <zel/unknown.h>
 
 namespace zel::host {
 
@@ -21,8 +22,12 @@ class InstanceRef;
 // Release calls TermInstance and frees the record.
 class Instance final : public Tracked {
  public:
-  InstanceRecord* Record() const { return record_; }
-  Unknown* Object() const { return InstanceOf(record_); }
+  // The memory the host allocated for the instance, as the entry points
+  // take it. The host wrote its header; the rest is the module's, which a
+  // host does not read.
+  InstanceRecord* Allocation() const { return record_; }
+  // The header begins the record: the instance's own operations.
+  Unknown* Object() const { return reinterpret_cast<Unknown*>(record_); }
   Module& TheModule() const { return module_; }
   const Guid& ClassId() const { return classId_; }
 

@@ -12,6 +12,7 @@ namespace zel::host {
 // still an error, which the stream reports (see BlockStream).
 struct MemoryBlock {
   std::vector<uint8_t> bytes;
+  size_t capacity = 0;  // a handle's size when it was allocated
 };
 
 using SharedBlock = std::shared_ptr<MemoryBlock>;

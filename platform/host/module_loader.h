@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/host/dynamic_library.h"
-#include "plugin/module/entry_points.h"
+#include <zel/entry_points.h>
 
 namespace zel::host {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/module/counted_ref.h"
+#include <zel/counted_ref.h>
 
 namespace zel::host {
 

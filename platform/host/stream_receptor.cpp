@@ -77,6 +77,12 @@ Result ZEL_CALL StreamReceptor::SetStream(SoundStream* stream) {
     return TheHost().Enter(setStream_).Run([&]() -> Result {
       if (stream == nullptr) return ErrInvalidArgument;
       ++streams_;
+      if (keep_) {
+        stream->AddRef();
+        if (kept_ != nullptr) kept_->Release();
+        kept_ = stream;
+      }
+      if (answer_) return *answer_;
       if (Result r = GoToStart(stream)) return last_ = r;
       return ReadToEnd(stream);
     });
@@ -100,7 +106,13 @@ Result StreamReceptor::ReadToEnd(SoundStream* stream) {
   }
 }
 
+StreamReceptor::~StreamReceptor() {
+  if (kept_ != nullptr) kept_->Release();
+}
+
 void StreamReceptor::Clear() {
+  if (kept_ != nullptr) kept_->Release();
+  kept_ = nullptr;
   memory_->Clear();
   reads_.clear();
   last_ = 0;

@@ -15,16 +15,28 @@ namespace zel::host {
 // A SoundStreamReceptor of the host: answers the negotiation as told, and
 // when it is given the SoundStream reads it to the end at once, in reads of a
 // chosen size, optionally after GoToAnchor, handing each read to its sink:
-// its own memory unless told otherwise. It keeps no reference on the stream.
-// The end is ErrEndOfData or a read of 0 bytes; any other failing read ends
-// the reading and is SetStream's result, and so is a failing sink's.
+// its own memory unless told otherwise. It keeps no reference on the stream
+// unless told to keep it, and can be told to answer SetStream with a chosen
+// code without reading. The end is ErrEndOfData or a read of 0 bytes; any
+// other failing read ends the reading and is SetStream's result, and so is a
+// failing sink's.
 class StreamReceptor final : public NegotiatingReceptor<SoundStreamReceptor> {
  public:
   StreamReceptor(Host& host, Delivery choice, uint32_t readSize);
+  ~StreamReceptor() override;
 
   // Before reading, go to this anchor ("Anchor_TimeStart" or "Anchor_FrameStart").
   void StartAtTime(double seconds) { startTime_ = seconds; }
   void StartAtFrame(int32_t frame) { startFrame_ = frame; }
+
+  // SetStream keeps a reference on the stream it is given (the last one),
+  // until the receptor goes or Clear.
+  void KeepStream() { keep_ = true; }
+  SoundStream* Kept() const { return kept_; }
+  // SetStream answers this code at once instead of reading.
+  void AnswerWith(Result code) { answer_ = code; }
+  // Reads the stream to the end as SetStream does, into the same sink.
+  Result ReadAll(SoundStream* stream) { return ReadToEnd(stream); }
 
   // Sends what follows to this sink instead; null goes back to memory. With
   // any other sink the receptor keeps only the totals, so reading a long
@@ -54,6 +66,9 @@ class StreamReceptor final : public NegotiatingReceptor<SoundStreamReceptor> {
   uint32_t readSize_;
   std::optional<double> startTime_;
   std::optional<int32_t> startFrame_;
+  bool keep_ = false;
+  SoundStream* kept_ = nullptr;
+  std::optional<Result> answer_;
   std::shared_ptr<MemorySink> memory_;
   std::shared_ptr<Sink> sink_;
   std::vector<uint32_t> reads_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/module/counted_ref.h"
+#include <zel/counted_ref.h>
 #include "plugin/module/interface_object.h"
 #include <zel/module_interfaces.h>
 

@@ -4,7 +4,7 @@
 
 #include "host_module_folder.h"
 #include <zel/codec_library_api.h>
-#include "plugin/module/counted_ref.h"
+#include <zel/counted_ref.h>
 #include <zel/identifiers.h>
 
 namespace zel {

@@ -28,25 +28,41 @@ Result SkipFrom(HostStream* stream, uint32_t position, uint32_t skip) {
   return stream->Seek(position + skip);
 }
 
-Result ReadFormatChunk(HostStream* stream, uint32_t size, WaveFormatHeader* format,
-                       SoundDescription* description) {
+// Chunk sizes are taken as stored, or, walking with pad bytes, each odd size
+// followed by the pad byte that RIFF writers add.
+struct Walk {
+  bool padded = false;
+  bool passedOddSize = false;
+
+  uint32_t Span(uint32_t size) {
+    if (size % 2 != 0) passedOddSize = true;
+    return padded && size % 2 != 0 && size != UINT32_MAX ? size + 1 : size;
+  }
+};
+
+Result ReadFormatChunk(HostStream* stream, uint32_t position, uint32_t size, Walk* walk,
+                       WaveFormatHeader* format, SoundDescription* description) {
   *format = WaveFormatHeader{};
   const uint32_t n = size < kWaveFormatHeaderSize ? size : kWaveFormatHeaderSize;
   Result r = ReadExactly(stream, format, n);
   if (r != Ok) return r;
-  if (size <= kWaveFormatHeaderSize) return Ok;
+  const uint32_t span = walk->Span(size);
+  if (span <= kWaveFormatHeaderSize) return span == n ? Ok : SkipFrom(stream, position, span);
 
   // The codec's own bytes are kept only when the header announces exactly them.
   const uint32_t extra = size - kWaveFormatHeaderSize;
-  if (format->ExtraSize == extra && extra <= kMaxCodecFormatBytes)
-    return ReadExactly(stream, description->CodecFormatBytes, extra);
-  uint32_t position = 0;
-  if ((r = stream->Tell(&position)) != Ok) return r;
-  return SkipFrom(stream, position, extra);
+  if (format->ExtraSize == extra && extra <= kMaxCodecFormatBytes) {
+    if ((r = ReadExactly(stream, description->CodecFormatBytes, extra)) != Ok) return r;
+    return span == size ? Ok : SkipFrom(stream, position, span);
+  }
+  uint32_t at = 0;
+  if ((r = stream->Tell(&at)) != Ok) return r;
+  return SkipFrom(stream, at, span - kWaveFormatHeaderSize);
 }
 
 // Stops as soon as the form, "fmt " and "data" have all been seen.
-Result WalkChunks(HostStream* stream, WaveFormatHeader* format, SoundDescription* description) {
+Result WalkChunks(HostStream* stream, Walk* walk, WaveFormatHeader* format,
+                  SoundDescription* description) {
   bool waveSeen = false, formatSeen = false, dataSeen = false;
   while (!(waveSeen && formatSeen && dataSeen)) {
     Le32 header[2];
@@ -65,22 +81,35 @@ Result WalkChunks(HostStream* stream, WaveFormatHeader* format, SoundDescription
         break;
       }
       case kChunkFmt:
-        r = ReadFormatChunk(stream, size, format, description);
+        r = ReadFormatChunk(stream, position, size, walk, format, description);
         formatSeen = true;
         break;
       case kChunkData:
         description->DataSize = size;
         description->DataPosition = position;
         dataSeen = true;
-        r = SkipFrom(stream, position, size);
+        r = SkipFrom(stream, position, walk->Span(size));
         break;
       default:
-        r = SkipFrom(stream, position, size);
+        r = SkipFrom(stream, position, walk->Span(size));
         break;
     }
     if (r != Ok) return r;
   }
   return Ok;
+}
+
+// The walk as written first, so every file it reads reads as before; a file
+// it runs off the end of after an odd size is walked again with pad bytes.
+Result WalkFile(HostStream* stream, WaveFormatHeader* format, SoundDescription* description) {
+  Walk walk;
+  Result r = WalkChunks(stream, &walk, format, description);
+  if (r != ErrEndOfData || !walk.passedOddSize) return r;
+  std::memset(description, 0, sizeof *description);
+  *format = WaveFormatHeader{};
+  walk.padded = true;
+  if ((r = stream->Seek(0)) != Ok) return r;
+  return WalkChunks(stream, &walk, format, description);
 }
 
 // The library identifies the file and must list its codec as usable.
@@ -145,7 +174,7 @@ Result ParseHeader(InstanceRecord* instance, HostStream* stream, SoundDescriptio
   std::memset(description, 0, sizeof *description);
 
   WaveFormatHeader format{};
-  Result r = WalkChunks(stream, &format, description);
+  Result r = WalkFile(stream, &format, description);
   if (r != Ok) return r;
 
   // A short file leaves the rest of the head zero.

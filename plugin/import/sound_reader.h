@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/module/counted_ref.h"
+#include <zel/counted_ref.h>
 #include "plugin/module/interface_object.h"
 #include <zel/module_interfaces.h>
 
@@ -38,7 +38,10 @@ class SoundReaderObject final : public InterfaceObject<SoundReaderObject, SoundR
   Result Negotiate(DescribedReceptor* receptor);
   Result DeliverBlock(SoundReceptor* receptor);
   Result HandOver(SoundStreamReceptor* receptor);
+  // Closes the stream and lets go of it: the next Push starts over.
   void EndDelivery();
+  // Lets go of the stream without closing it.
+  void LetGoOfStream();
 
   CountedRef<Unknown> source_;
   CountedRef<SoundStream> stream_;

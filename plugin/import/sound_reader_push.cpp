@@ -6,6 +6,12 @@
 #include "sound_reader.h"
 
 namespace zel {
+namespace {
+
+// Failures have the top bit set; other non-zero answers are statuses.
+bool IsFailure(Result r) { return (r & 0x80000000u) != 0; }
+
+}  // namespace
 
 Result ZEL_CALL SoundReaderObject::Push(Unknown* receptor, const Guid& kind) {
   // Every receptor kind learns the sound and chooses its delivery.
@@ -108,17 +114,23 @@ Result SoundReaderObject::DeliverBlock(SoundReceptor* receptor) {
 }
 
 // The stream goes over from its start; handed over anywhere else, it would
-// lose the sound before that point without a word. A receptor that fails
-// with it gets a fresh stream and decoder at the next Push.
+// lose the sound before that point without a word. Only a failure ends the
+// hold on it (a status such as StatusIgnored is a success), and then the
+// stream is let go unclosed: the receptor may have kept it and read on. The
+// next Push gets a fresh stream and decoder.
 Result SoundReaderObject::HandOver(SoundStreamReceptor* receptor) {
   Result r = stream_->Seek(0);
-  if (r == Ok) r = receptor->SetStream(stream_.Get());
-  if (r != Ok) EndDelivery();
+  if (!IsFailure(r)) r = receptor->SetStream(stream_.Get());
+  if (IsFailure(r)) LetGoOfStream();
   return r;
 }
 
 void SoundReaderObject::EndDelivery() {
   stream_->Close();
+  LetGoOfStream();
+}
+
+void SoundReaderObject::LetGoOfStream() {
   stream_.Reset();
   headerDone_ = false;
   deliveryPosition_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "counted_ref.h"
+#include <zel/counted_ref.h>
 #include <zel/guid.h>
 #include <zel/host_objects.h>
 #include <zel/identifiers.h>

@@ -55,7 +55,12 @@ Result ZEL_CALL SoundStreamObject::GoToAnchor(Dictionary* anchor) {
     return ErrNotSupported;
   }
   const uint32_t bytesPerFrame = static_cast<uint32_t>(static_cast<int32_t>(d.BytesPerFrame));
-  return input_->Seek(bytesPerFrame * frame + Owner()->SavedDataPosition);
+  const uint32_t position = bytesPerFrame * frame + Owner()->SavedDataPosition;
+  const Result r = input_->Seek(position);
+  // Back at the start of the sound, as Seek(0) is: with no bytes per frame
+  // (the speech codec) every anchor lands there.
+  if (r == Ok && position == Owner()->SavedDataPosition && decoderBegun_) RestartDecoder();
+  return r;
 }
 
 }  // namespace zel

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "plugin/module/counted_ref.h"
+#include <zel/counted_ref.h>
 #include <zel/host_objects.h>
 
 namespace zel {

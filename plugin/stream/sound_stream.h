@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/module/counted_ref.h"
+#include <zel/counted_ref.h>
 #include "plugin/module/interface_object.h"
 #include <zel/module_interfaces.h>
 
@@ -42,6 +42,7 @@ class SoundStreamObject final : public InterfaceObject<SoundStreamObject, SoundS
   Result ReadPlain(uint8_t* buffer, uint32_t end, uint32_t* count, uint32_t* total);
   Result ReadDecoded(uint8_t* buffer, uint32_t end, uint32_t count, uint32_t* total);
   Result DecodeBlock(uint32_t size, uint8_t* cursor, uint32_t remaining, uint32_t* got);
+  Result TakeDecoded(uint8_t* cursor, uint32_t produced, uint32_t* got);
 
   // decoder_setup.cpp
   Result SetUpDecoder(CountedRef<HandleStreamService>* streams);

@@ -10,6 +10,9 @@ namespace {
 // rather than running on with ever smaller blocks.
 constexpr uint32_t kEnoughDivisor = 10;
 
+// ErrOutOfMemory is the decoder saying its output is full. Every step is
+// sized to fit the decode buffer, so a full output that stopped short of the
+// buffer's end lost nothing: what was written is the step's sound.
 bool DecoderGoesOn(Result r) { return r == Ok || r == ErrFilterNonFatal || r == ErrOutOfMemory; }
 
 }  // namespace
@@ -77,7 +80,10 @@ Result SoundStreamObject::ReadDecoded(uint8_t* buffer, uint32_t end, uint32_t co
   uint8_t* cursor = buffer;
   bool done = false;
   while (!done && remaining > 0) {
-    uint32_t size = remaining / blockDivisor;
+    // One step decodes no more than the decode buffer holds: a codec gives
+    // at most CodecBlockSize - 1 bytes per byte it takes.
+    const uint32_t step = remaining < kDecodeBufferSize ? remaining : kDecodeBufferSize;
+    uint32_t size = step / blockDivisor;
     uint32_t position = 0;
     Result r = Tell(&position);
     if (r != Ok) return r;
@@ -129,15 +135,33 @@ Result SoundStreamObject::DecodeBlock(uint32_t size, uint8_t* cursor, uint32_t r
   r = decoder_->Process(input_.Get(), decodeWriter_.Get());
   if (!DecoderGoesOn(r)) return r;
 
-  // What the decoder wrote is what the writer's position says; beyond the
-  // request it is dropped.
   uint32_t produced = 0;
+  const Result full = r;
   if ((r = decodeWriter_->Tell(&produced)) != Ok) return r;
+  // A decoder that filled the whole buffer may have taken input whose sound
+  // found no room: answered as success, that sound would be gone.
+  if (full == ErrOutOfMemory && produced >= kDecodeBufferSize) return ErrOutOfMemory;
+  // Steps are sized so that a codec's output fits the request; only a decoder
+  // that writes more than its input decodes to goes beyond it, and those
+  // extra bytes are dropped: they are no sound of this block.
   if (produced > remaining) produced = remaining;
-  // A buffer stream may answer its end with the last bytes it delivers.
-  r = decodeReader_->Read(cursor, produced, got);
-  if (r != Ok && r != ErrEndOfData) return r;
-  if (*got > produced) *got = produced;
+  return TakeDecoded(cursor, produced, got);
+}
+
+// Every decoded byte comes back, however short the buffer stream's reads: a
+// host may cap each read, or size a reader's view when it is opened.
+Result SoundStreamObject::TakeDecoded(uint8_t* cursor, uint32_t produced, uint32_t* got) {
+  *got = 0;
+  while (*got < produced) {
+    uint32_t n = 0;
+    // A buffer stream may answer its end with the last bytes it delivers.
+    const Result r = decodeReader_->Read(cursor + *got, produced - *got, &n);
+    if (r != Ok && r != ErrEndOfData) return r;
+    if (n > produced - *got) n = produced - *got;
+    // The decoder has taken the block's input: its sound cannot be had again.
+    if (n == 0) return ErrNotReady;
+    *got += n;
+  }
   return Ok;
 }
 

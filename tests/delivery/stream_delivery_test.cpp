@@ -69,6 +69,44 @@ TEST_F(ReaderTest, AFailedHandOverStartsOverAtTheNextPush) {
   }
 }
 
+// Only a failure ends the reader's hold on a stream it handed over, and it
+// lets go without closing: a receptor that kept the stream reads all of it.
+// A status is a success, which Push answers as it came.
+TEST_F(ReaderTest, AReceptorThatKeepsTheStreamReadsItWhateverItAnswered) {
+  constexpr Result kFault = 0x80041234;
+  const auto data = Pattern(1000);
+  struct Case {
+    const char* name;
+    Delivery choice;
+    Result answer;
+    size_t headerStepsAfter;  // of the next Push
+  } cases[] = {
+      {"plain, a failure", Delivery::Plain, kFault, 1},
+      {"decoded, a failure", Delivery::Decoded, kFault, 1},
+      {"plain, StatusIgnored", Delivery::Plain, StatusIgnored, 0},
+      {"decoded, StatusIgnored", Delivery::Decoded, StatusIgnored, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Attach(FileOf(data));
+    auto receptor = Streamed(c.choice, 64);
+    receptor->KeepStream();
+    receptor->AnswerWith(c.answer);
+    EXPECT_EQ(reader->Push(receptor.Get(), IID_SoundStreamReceptor), c.answer);
+    ASSERT_NE(receptor->Kept(), nullptr);
+    EXPECT_EQ(receptor->ReadAll(receptor->Kept()), Ok);
+    EXPECT_EQ(receptor->LastResult(), ErrEndOfData);
+    EXPECT_EQ(receptor->Bytes(), c.choice == Delivery::Plain ? Swapped(data) : testing::Doubled(data));
+
+    host.journal.Clear();
+    host.journal.Start();
+    EXPECT_EQ(reader->Push(receptor.Get(), IID_SoundStreamReceptor), c.answer);
+    host.journal.Stop();
+    EXPECT_EQ(host.journal.Matching({"SoundStreamReceptor.SetDescription"}).size(), c.headerStepsAfter);
+    receptor->Clear();
+  }
+}
+
 // A decoder's state runs on from block to block, so sound read again from
 // the start is decoded from a fresh Begin: the stream handed over again, and
 // blocks after a hand-over.

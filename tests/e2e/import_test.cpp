@@ -99,6 +99,45 @@ TEST_F(ImportTest, WholeFileDeliveryIsTheFileAsStored) {
   for (const SoundFile& file : Files()) ExpectEveryDelivery(file, Delivery::WholeFile, kPlainSizes, file.bytes);
 }
 
+// Host streams as real ones may behave: reads capped at a chunk size, a
+// decode buffer that does not grow, a buffer read that brings nothing. The
+// sound is still the library's decode and the file's samples, through both
+// receptors; or the import fails, never success with sound missing.
+TEST_F(ImportTest, HostStreamsThatReadShortOrCannotGrowDeliverTheSameSound) {
+  struct Case {
+    const char* name;
+    void (*plan)(host::FaultPlan&);
+  } const cases[] = {
+      {"buffer reads of 3 bytes", [](host::FaultPlan& f) { f.CapReads("HandleStream.Read", 3); }},
+      {"file reads of 333 bytes", [](host::FaultPlan& f) { f.CapReads("HostStream.Read", 333); }},
+      {"decode buffers of fixed size", [](host::FaultPlan& f) { f.FixHandleCapacity(); }},
+  };
+  const std::vector<SoundFile> files = Files();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.faults.Clear();
+    c.plan(host.faults);
+    for (const SoundFile& file : files) {
+      ExpectEveryDelivery(file, Delivery::Decoded, kDecodedSizes, LibraryDecode(file));
+      if (IsPcm(file)) ExpectEveryDelivery(file, Delivery::Plain, kPlainSizes, HostForm(file));
+    }
+  }
+  host.faults.Clear();
+
+  // A buffer read that gives nothing after the decoder took the block's
+  // input: that block's sound cannot be had again, and the import says so.
+  const SoundFile& file = files.front();
+  for (bool stream : {false, true}) {
+    SCOPED_TRACE(stream ? "stream" : "blocks");
+    host.faults.Clear();
+    host.faults.EmptyNth("HandleStream.Read", 3);
+    const Delivered d = stream ? ThroughStream(file.path, Delivery::Decoded, 4096)
+                               : ThroughBlocks(file.path, Delivery::Decoded, 4096);
+    EXPECT_EQ(d.result, ErrNotReady) << file.name;
+  }
+  host.faults.Clear();
+}
+
 TEST_F(ImportTest, ReceptorsAreOfferedAndToldWhatTheFileHolds) {
   struct Way {
     Delivery choice;

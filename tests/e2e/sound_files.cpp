@@ -43,6 +43,18 @@ Bytes Encoded(const std::string& codecName, uint16_t channels, uint32_t rate, si
   return codec::SerializeWave(file.format, file.data);
 }
 
+// A sample with a chunk of odd size and its pad byte put in at `at`: before
+// "fmt " (12) or before "data"; the RIFF size grows with it.
+Bytes WithPaddedChunk(const std::string& sample, bool beforeData) {
+  Bytes bytes = codec::test::ReadBytes(std::filesystem::path(ZEL_SAMPLES_DIR) / sample);
+  const size_t at = beforeData ? codec::DataPosition(bytes) - 8 : 12;
+  const Bytes chunk = {'j', 'u', 'n', 'k', 3, 0, 0, 0, 'x', 'y', 'z', 0};
+  bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), chunk.begin(), chunk.end());
+  const uint32_t riffSize = static_cast<uint32_t>(bytes.size() - 8);
+  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(riffSize >> (8 * i));
+  return bytes;
+}
+
 }  // namespace
 
 SoundFile Describe(std::string name, const std::filesystem::path& path) {
@@ -79,6 +91,8 @@ std::vector<SoundFile> MadeFiles(const std::filesystem::path& folder) {
       {"ulaw-stereo.zel", Encoded("ulaw", 2, 8000, 12000)},
       {"alaw-stereo.zel", Encoded("alaw", 2, 16000, 9000)},
       {"ima-odd.zel", Encoded("ima", 1, 8000, 20001)},
+      {"ulaw-padded-before-fmt.zel", WithPaddedChunk("speech-ulaw.zel", false)},
+      {"pcm16-padded-before-data.zel", WithPaddedChunk("speech-pcm16.zel", true)},
   };
   std::vector<SoundFile> files;
   for (const Made& m : made) files.push_back(Written(m.name, folder / m.name, m.bytes));

@@ -35,7 +35,8 @@ std::vector<SoundFile> Samples();
 // Files of layouts the samples lack, written into the folder: PCM in 8 and 16
 // bits stereo built chunk by chunk (one with the 16-byte "fmt " and an extra
 // chunk before "data", as many tools write them), and files of the codec
-// library's encoder.
+// library's encoder, and samples with a padded odd chunk before "fmt " or
+// "data", as RIFF writers pad them.
 std::vector<SoundFile> MadeFiles(const std::filesystem::path& folder);
 
 // The data as the codec library decodes it, in the host's form: 16-bit

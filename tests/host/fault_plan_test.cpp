@@ -92,6 +92,8 @@ TEST(FaultPlanTest, SaysWhenToAnswerAndHowMuchToRead) {
        ErrBadFormat, When::After, UINT32_MAX},
       {"shortened", [](FaultPlan& p) { p.ShortenNth("HostStream.Read", 2, 5); }, 0,
        When::Instead, 5},
+      {"given nothing", [](FaultPlan& p) { p.EmptyNth("HostStream.Read", 2); }, 0,
+       When::Instead, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,6 +217,70 @@ TEST(FaultPlanTest, CountsAreExactWithAndWithoutRulesOrJournal) {
     RunHostCalls(host);
     EXPECT_EQ(CountsOf(host), expected);
     EXPECT_TRUE(AllGivenBack(host, nullptr));
+  }
+}
+
+// A cap holds for every read of its operation, alongside the rules, and is
+// no fault that fired.
+TEST(FaultPlanTest, CapsEveryReadOfAStreamKind) {
+  FaultPlan plan;
+  plan.CapReads("HandleStream.Read", 3);
+  plan.ShortenNth("HandleStream.Read", 2, 1);
+  plan.FailNth("HandleStream.Read", 3, ErrEndOfData, When::After);
+  const Operation handleRead = Operation::Named("HandleStream.Read");
+  const Operation fileRead = Operation::Named("HostStream.Read");
+  EXPECT_EQ(plan.Check(fileRead).limit, UINT32_MAX) << "file streams are not capped";
+  const Verdict first = plan.Check(handleRead), second = plan.Check(handleRead),
+                third = plan.Check(handleRead), fourth = plan.Check(handleRead);
+  EXPECT_EQ(first.limit, 3u);
+  EXPECT_EQ(first.code, 0u);
+  EXPECT_EQ(second.limit, 1u) << "the shorter of the two";
+  EXPECT_EQ(third.limit, 3u);
+  EXPECT_TRUE(third.FailsAfter());
+  EXPECT_EQ(fourth.limit, 3u);
+  EXPECT_EQ(plan.Fired(), 2u);
+  plan.Clear();
+  EXPECT_EQ(plan.Check(handleRead).limit, UINT32_MAX);
+}
+
+// Handle streams of fixed capacity take what fits in the size their handle
+// was allocated with and answer the short count; reads of it are capped as
+// planned.
+TEST(FaultPlanTest, HandleStreamsCanBeOfFixedCapacityAndReadShort) {
+  for (bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "fixed" : "growing");
+    Host host;
+    if (fixed) host.faults.FixHandleCapacity();
+    host.faults.CapReads("HandleStream.Read", 3);
+    Ref<HandleService> handles;
+    ASSERT_EQ(host.Callback()->QueryInterface(IID_HandleService, handles.PutVoid()), 0u);
+    Ref<HandleStreamService> streams;
+    ASSERT_EQ(host.Callback()->CreateInstance(HostServicesClass, IID_HandleStreamService,
+                                              streams.PutVoid()),
+              0u);
+    const uint32_t handle = handles->AllocHandle(16);
+    ASSERT_NE(handle, 0u);
+    Ref<HostStream> writer, reader;
+    ASSERT_EQ(streams->OpenHandleStream(handle, 0, 0, 1, 0, writer.Put()), 0u);
+    ASSERT_EQ(streams->OpenHandleStream(handle, 1, 1, 0, 0, reader.Put()), 0u);
+    ASSERT_EQ(writer->Open(2, 2), 0u);
+    ASSERT_EQ(reader->Open(0, 2), 0u);
+    const std::vector<uint8_t> bytes(20, 0x5A);
+    uint32_t written = 0;
+    ASSERT_EQ(writer->Seek(10), 0u);
+    EXPECT_EQ(writer->Write(bytes.data(), 20, &written), 0u);
+    EXPECT_EQ(written, fixed ? 6u : 20u);
+    EXPECT_EQ(writer->Write(bytes.data(), 20, &written), 0u);
+    EXPECT_EQ(written, fixed ? 0u : 20u);
+    uint8_t out[20] = {};
+    uint32_t read = 0;
+    ASSERT_EQ(reader->Seek(10), 0u);
+    EXPECT_EQ(reader->Read(out, 20, &read), 0u);
+    EXPECT_EQ(read, 3u);
+    EXPECT_EQ(out[2], 0x5A);
+    writer.Reset();
+    reader.Reset();
+    EXPECT_EQ(handles->FreeHandle(handle), 0u);
   }
 }
 

@@ -35,7 +35,7 @@ TEST_F(HostTest, InstanceHeaderIsTheInstancesUnknown) {
   uint32_t inits = fake::State().initCalls, terms = fake::State().termCalls;
   InstanceRef instance;
   ASSERT_EQ(module->CreateInstance(FakeClass, &instance), 0u);
-  InstanceRecord* record = instance->Record();
+  InstanceRecord* record = instance->Allocation();
   EXPECT_EQ(record->Header.Callback, host.Callback());
   EXPECT_EQ(record->Header.Allocator, host.Allocator());
   EXPECT_EQ(InstanceOf(record), instance->Object());
@@ -58,7 +58,7 @@ TEST_F(HostTest, InstanceHandsOutTheClassesInterfaces) {
   ASSERT_EQ(module->CreateInstance(NullId, &instance), 0u);
   Ref<FakeThing> thing = instance->Interface<FakeThing>(IID_FakeThing);
   ASSERT_TRUE(thing);
-  EXPECT_EQ(thing->Owner(), instance->Record());
+  EXPECT_EQ(thing->Owner(), instance->Allocation());
   EXPECT_EQ(instance->References(), 3u);
   {
     Ref<FakeThing> copy = Ref<FakeThing>::Share(thing.Get());
@@ -137,7 +137,7 @@ TEST_F(HostTest, LoadsAModuleFromItsFile) {
   ASSERT_EQ(module->CreateInstance(FakeClass, &instance), 0u);
   Ref<FakeThing> thing = instance->Interface<FakeThing>(IID_FakeThing);
   ASSERT_TRUE(thing);
-  EXPECT_EQ(thing->Owner(), instance->Record());
+  EXPECT_EQ(thing->Owner(), instance->Allocation());
   // The loaded copy counts its own objects, apart from the linked-in one.
   EXPECT_EQ(module->CanUnloadNow(), ErrInstancesAlive);
   EXPECT_EQ(fake::FakeEntryPoints().CanUnloadNow(), 0u);

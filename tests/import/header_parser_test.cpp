@@ -67,6 +67,14 @@ TEST_F(HeaderParserTest, WalksAChunkLayoutToTheDataAndTheCodecBytes) {
       {"data before fmt", RiffBuilder().Riff().Data(Zeros(100)).Fmt(f).Bytes(), 20, {}},
       {"odd-sized chunk before fmt",
        RiffBuilder().Riff().Chunk("LIST", 7, 7).Fmt(f).Data(Zeros(100)).Bytes(), 61, {}},
+      // Walked as written these run off the end; with the pad byte they read.
+      {"padded odd chunk before fmt",
+       RiffBuilder().Riff().Chunk("junk", 3, 3).Raw({0}).Fmt(f).Data(Zeros(100)).Bytes(), 58, {}},
+      {"padded odd chunk between fmt and data",
+       RiffBuilder().Riff().Fmt(f).Chunk("junk", 3, 3).Raw({0}).Data(Zeros(100)).Bytes(), 58, {}},
+      {"padded odd fmt with its codec bytes",
+       RiffBuilder().Riff().Fmt(f, 21, 3, {0xC1, 0xC2, 0xC3}).Raw({0}).Data(Zeros(100)).Bytes(), 50,
+       {0xC1, 0xC2, 0xC3}},
       {"chunks after data are never read",
        RiffBuilder().Riff().Fmt(f).Data(Zeros(100)).Chunk("LIST", 0xFFFFFFFF, 0).Bytes(), 46, {}},
   };
@@ -137,7 +145,11 @@ TEST_F(HeaderParserTest, TheLastPositionIsSoughtAndTheOnePastItEndsTheWalk) {
     uint32_t size;
     std::vector<std::string> then;
   } cases[] = {
-      {0xFFFFFFFF - 20, {"HostStream.Seek(4294967295)", "HostStream.Read(8)"}},
+      // Odd, so walked again with its pad byte, which would carry past 2^32.
+      {0xFFFFFFFF - 20,
+       {"HostStream.Seek(4294967295)", "HostStream.Read(8)", "HostStream.Seek(0)",
+        "HostStream.Read(8)", "HostStream.Tell()", "HostStream.Read(4)", "HostStream.Read(8)",
+        "HostStream.Tell()"}},
       {0xFFFFFFFF - 20 + 1, {}},
   };
   for (const auto& c : cases) {

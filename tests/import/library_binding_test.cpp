@@ -103,7 +103,7 @@ TEST_F(LibraryBindingTest, BindsOncePerModuleAndAgainAfterShutdown) {
     auto stream = testing::OpenReadStream(host, source.Get());
     auto reader = other->Interface<SoundReader>(IID_SoundReader);
     ASSERT_TRUE(reader && stream);
-    EXPECT_EQ(reader->ParseHeader(stream.Get(), &other->Record()->Description), Ok);
+    EXPECT_EQ(reader->ParseHeader(stream.Get(), &other->Allocation()->Description), Ok);
     EXPECT_EQ(Count("InitLibrary"), 1u);
     EXPECT_EQ(Count("IdentifyFile"), 3u);
   }

@@ -132,6 +132,74 @@ TEST_F(DecodedReadTest, ABufferStreamThatAnswersItsEndWithTheBytesKeepsThem) {
   EXPECT_EQ(outcome.bytes, Doubled(Bytes(data.begin(), data.begin() + 481)));
 }
 
+// The decoder has taken the block's input once its sound is in the buffer:
+// every byte of it must come back, however the buffer stream reads.
+TEST_F(DecodedReadTest, EveryDecodedByteComesBackFromTheBufferStream) {
+  const Bytes data = Counting(3001);
+  struct Case {
+    const char* name;
+    uint32_t cap;         // most bytes per read of the buffer stream
+    uint32_t emptyRead;   // the n-th read from now gives nothing with success; 0: none
+    Result result;
+  } cases[] = {
+      {"reads of 3 bytes", 3, 0, ErrEndOfData},
+      {"reads of 1 byte", 1, 0, ErrEndOfData},
+      {"a read that gives nothing", 3, 2, ErrNotReady},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrepareDecoded(data);
+    host.faults.CapReads("HandleStream.Read", c.cap);
+    if (c.emptyRead != 0)
+      host.faults.EmptyNth("HandleStream.Read", host.faults.Calls("HandleStream.Read") + c.emptyRead);
+    Bytes all;
+    Result r = Ok;
+    for (int reads = 0; r == Ok && reads < 100; ++reads) {
+      const auto outcome = ReadOnce(4096);
+      r = outcome.result;
+      all.insert(all.end(), outcome.bytes.begin(), outcome.bytes.end());
+    }
+    EXPECT_EQ(r, c.result);
+    if (c.result == ErrEndOfData) {
+      EXPECT_EQ(all, Doubled(data));
+    }
+    host.faults.Clear();
+    ASSERT_EQ(stream->Close(), Ok);
+    stream->SetHostStream(nullptr);
+  }
+}
+
+// A large read is served in steps whose output fits the 65536-byte decode
+// buffer, so a buffer that cannot grow loses nothing.
+TEST_F(DecodedReadTest, NoStepDecodesMoreThanTheDecodeBufferHolds) {
+  const Bytes data = Counting(300000);
+  for (bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "fixed buffer" : "growing buffer");
+    PrepareDecoded(data);
+    if (fixed) host.faults.FixHandleCapacity();
+    const auto outcome = ReadOnce(1u << 20);
+    EXPECT_EQ(outcome.result, ErrEndOfData);
+    EXPECT_TRUE(outcome.bytes == Doubled(data)) << outcome.delivered << " bytes";
+    ASSERT_FALSE(decoders.sizesSeen.empty());
+    for (int32_t size : decoders.sizesSeen) EXPECT_LE(2 * size, 0x10000);
+    host.faults.Clear();
+    ASSERT_EQ(stream->Close(), Ok);
+    stream->SetHostStream(nullptr);
+    decoders = {};
+  }
+}
+
+// A decoder that filled the whole buffer and says its output is full may
+// have taken input whose sound found no room.
+TEST_F(DecodedReadTest, AFullDecodeBufferIsAFailure) {
+  PrepareDecoded(Counting(1000));
+  host.faults.FixHandleCapacity();
+  decoders.steps = {DecoderStep{2, ErrOutOfMemory, 0x10000}};
+  const auto outcome = ReadOnce(1000);
+  EXPECT_EQ(outcome.result, ErrOutOfMemory);
+  EXPECT_EQ(outcome.delivered, 0u);
+}
+
 TEST_F(DecodedReadTest, DecoderResultsThatLetTheReadGoOn) {
   struct Case {
     Result processResult;

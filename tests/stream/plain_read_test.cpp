@@ -86,6 +86,7 @@ TEST_F(PlainReadTest, ARequestTooSmallForOneSampleIsRefusedWhileASampleRemains) 
     Bytes delivered;
   } cases[] = {
       {"16-bit, a sample left", {1, 2, 3, 4}, 16, 0, 0, 1, ErrNotSupported, {}},
+      {"16-bit, the last whole sample", {1, 2, 3, 4}, 16, 0, 2, 1, ErrNotSupported, {}},
       {"16-bit, the lone last byte", {1, 2, 3, 4, 5}, 16, 0, 4, 1, ErrEndOfData, {}},
       {"16-bit, at the end", {1, 2, 3, 4}, 16, 0, 4, 1, ErrEndOfData, {}},
       {"16-bit, nothing asked", {1, 2, 3, 4}, 16, 0, 0, 0, Ok, {}},
@@ -176,18 +177,23 @@ TEST_F(PlainReadTest, ShortHostReadsAreDeliveredAsTheyCome) {
 // only whole samples are delivered, so every later sample is a true pair.
 TEST_F(PlainReadTest, AShortReadInsideASampleLeavesTheStreamOnASampleBoundary) {
   constexpr Result kFault = 0x80041234;
-  enum class Completion { GivesItsByte, GivesNothing, AnswersTheEnd, Fails };
+  enum class Completion { GivesItsByte, GivesNothing, AnswersTheEnd, Fails, CannotStepBack };
   struct Case {
     const char* name;
     Completion completion;
     Result result;
     Bytes delivered;
     Bytes next;
+    bool onBoundary = true;
   } cases[] = {
       {"gives its byte", Completion::GivesItsByte, Ok, {1, 0, 3, 2, 5, 4}, {7, 6, 9, 8}},
       {"gives nothing", Completion::GivesNothing, Ok, {1, 0, 3, 2}, {5, 4, 7, 6}},
       {"answers the end", Completion::AnswersTheEnd, Ok, {1, 0, 3, 2}, {5, 4, 7, 6}},
       {"fails", Completion::Fails, kFault, {}, {5, 4, 7, 6}},
+      // Left inside a sample, the stream would pair the wrong bytes from
+      // here on: the read fails rather than answer success.
+      {"gives nothing, and the step back fails", Completion::CannotStepBack, kFault, {},
+       {6, 5, 8, 7}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,11 +207,15 @@ TEST_F(PlainReadTest, AShortReadInsideASampleLeavesTheStreamOnASampleBoundary) {
         host.faults.FailNth("HostStream.Read", reads + 2, ErrEndOfData);
         break;
       case Completion::Fails: host.faults.FailNth("HostStream.Read", reads + 2, kFault); break;
+      case Completion::CannotStepBack:
+        host.faults.EmptyNth("HostStream.Read", reads + 2);
+        host.faults.FailNth("HostStream.Seek", host.faults.Calls("HostStream.Seek") + 1, kFault);
+        break;
     }
     auto outcome = ReadOnce(40);
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(outcome.bytes, c.delivered);
-    EXPECT_EQ(Position() % 2, 0u);
+    EXPECT_EQ(Position() % 2 == 0, c.onBoundary);
     host.faults.Clear();
     outcome = ReadOnce(4);
     EXPECT_EQ(outcome.bytes, c.next);

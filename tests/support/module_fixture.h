@@ -5,8 +5,9 @@
 #include "platform/host/host_results.h"
 #include "platform/host/instance.h"
 #include "platform/host/testing/host_test.h"
-#include "platform/host/testing/linked_module.h"
+#include "tests/support/linked_module.h"
 #include <zel/identifiers.h>
+#include "plugin/module/instance_record.h"
 #include "plugin/module/live_object_count.h"
 
 namespace zel::testing {
@@ -25,7 +26,7 @@ class ModuleTest : public host::HostTest {
     HostTest::TearDown();
   }
 
-  InstanceRecord* Record() const { return instance->Record(); }
+  InstanceRecord* Record() const { return instance->Allocation(); }
 
   // The next call of the operation answers code; the host's own earlier calls
   // are already counted.

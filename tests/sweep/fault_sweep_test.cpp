@@ -27,14 +27,16 @@ std::vector<uint8_t> Noise(size_t n) {
   return bytes;
 }
 
-std::vector<uint8_t> FileFor(Kind kind) {
+// The speech codec's files are long enough, with reads of 1 MiB, that one
+// read decodes more than a decode buffer holds.
+std::vector<uint8_t> FileFor(Kind kind, bool longSpeech) {
   testing::RiffBuilder::Format format;
-  if (kind == Kind::BlockDecoded) {
+  if (kind == Kind::BlockDecoded || (longSpeech && kind == Kind::StreamDecodedAtAnchor)) {
     format.tag = 0x5A45;  // the speech codec
     format.bits = 4;
     format.blockAlign = 1;
     format.avgBytesPerSec = 4000;
-    return testing::CanonicalFile(format, Noise(3001));
+    return testing::CanonicalFile(format, Noise(longSpeech ? 20001 : 3001));
   }
   return testing::CanonicalFile(format, Noise(4000));
 }
@@ -43,64 +45,95 @@ class FaultSweepTest : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(FaultSweepTest, EveryHostCallFailedInTurnIsReportedOrHarmless) {
   const Kind kind = GetParam();
-  const auto file = FileFor(kind);
-  const Outcome clean = RunImport(kind, file, Plan{});
-  ASSERT_TRUE(clean.books.empty()) << clean.books;
-  const Result cleanResult = kind == Kind::Export ? ErrMoreData : Ok;
-  ASSERT_EQ(clean.result, cleanResult);
-  if (kind != Kind::Export) {
-    ASSERT_FALSE(clean.bytes.empty());
-  }
+  // Decode buffers that grow as the stand-in's do, then, for whole runs,
+  // buffers of fixed size read through in large reads.
+  for (bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "decode buffers of fixed size, reads of 1 MiB" : "growing decode buffers");
+    Plan base;
+    base.fixedBuffers = fixed;
+    base.readSize = fixed ? 1u << 20 : 0;
+    const auto file = FileFor(kind, fixed);
+    const Outcome clean = RunImport(kind, file, base);
+    ASSERT_TRUE(clean.books.empty()) << clean.books;
+    const Result cleanResult = kind == Kind::Export ? ErrMoreData : Ok;
+    ASSERT_EQ(clean.result, cleanResult);
+    if (kind != Kind::Export) {
+      ASSERT_FALSE(clean.bytes.empty());
+    }
 
-  uint32_t swept = 0, reported = 0;
-  // A run either reports its failure or delivers the whole sound, unchanged;
-  // an import pushed again after its failure starts over and gives the whole
-  // sound.
-  auto judge = [&](Plan plan, const std::string& where) {
-    plan.retry = kind != Kind::Export;
-    const Outcome run = RunImport(kind, file, plan);
-    ++swept;
-    EXPECT_TRUE(run.books.empty()) << where << ":\n" << run.books;
-    if (run.result != cleanResult) {
-      ++reported;
-      if (!run.retried) return;  // the failure came before any Push
-      EXPECT_EQ(run.retryResult, Ok) << where << ", pushed again";
-      EXPECT_TRUE(run.retryDescribed) << where << ": pushed again without a new header step";
-      EXPECT_TRUE(run.retryBytes == clean.bytes)
-          << where << ", pushed again: " << run.retryBytes.size() << " of " << clean.bytes.size()
-          << " bytes delivered, or other bytes";
-      return;
-    }
-    EXPECT_TRUE(run.bytes == clean.bytes)
-        << where << ": success reported, but " << run.bytes.size() << " of "
-        << clean.bytes.size() << " bytes delivered, or other bytes";
-  };
-  for (host::When when : {host::When::Instead, host::When::After})
-    for (uint32_t call = 1; call <= clean.calls; ++call)
-      judge(Plan{call, when}, "call " + std::to_string(call) +
-                                  (when == host::When::After ? " failed after its work" : " failed"));
-  // A file read cut short anywhere: the delivery goes on where it stopped.
-  for (uint32_t read = 1; read <= clean.fileReads; ++read)
-    judge(Plan{0, host::When::Instead, read}, "short read " + std::to_string(read));
-  // A read that delivers its bytes and calls it the end, as a stream that
-  // runs dry may: the sound is whole, or the import says it is not.
-  const struct {
-    const char* operation;
-    uint32_t count;
-  } endingReads[] = {{"HostStream.Read", clean.fileReads}, {"HandleStream.Read", clean.bufferReads}};
-  for (const auto& reads : endingReads)
-    for (uint32_t read = 1; read <= reads.count; ++read) {
-      Plan plan;
-      plan.endingRead = reads.operation;
-      plan.endingReadNth = read;
-      judge(plan, std::string(reads.operation) + " " + std::to_string(read) +
-                      " answering the end after its work");
-    }
-  std::cout << "swept " << swept << " runs (" << clean.calls
-            << " calls per import, each failed instead of and after its work, "
-            << clean.fileReads << " file reads cut short, and " << clean.fileReads + clean.bufferReads
-            << " reads answering the end after their work); " << reported
-            << " reported (and pushed again where a Push failed), the rest harmless\n";
+    uint32_t swept = 0, reported = 0;
+    // A run either reports its failure or delivers the whole sound, unchanged;
+    // an import pushed again after its failure starts over and gives the whole
+    // sound.
+    auto judge = [&](Plan plan, const std::string& where) {
+      plan.retry = kind != Kind::Export;
+      const Outcome run = RunImport(kind, file, plan);
+      ++swept;
+      EXPECT_TRUE(run.books.empty()) << where << ":\n" << run.books;
+      if (run.result != cleanResult) {
+        ++reported;
+        if (!run.retried) return;  // the failure came before any Push
+        EXPECT_EQ(run.retryResult, Ok) << where << ", pushed again";
+        EXPECT_TRUE(run.retryDescribed) << where << ": pushed again without a new header step";
+        EXPECT_TRUE(run.retryBytes == clean.bytes)
+            << where << ", pushed again: " << run.retryBytes.size() << " of " << clean.bytes.size()
+            << " bytes delivered, or other bytes";
+        return;
+      }
+      EXPECT_TRUE(run.bytes == clean.bytes)
+          << where << ": success reported, but " << run.bytes.size() << " of "
+          << clean.bytes.size() << " bytes delivered, or other bytes";
+    };
+    for (host::When when : {host::When::Instead, host::When::After})
+      for (uint32_t call = 1; call <= clean.calls; ++call) {
+        Plan plan = base;
+        plan.call = call;
+        plan.when = when;
+        judge(plan, "call " + std::to_string(call) +
+                        (when == host::When::After ? " failed after its work" : " failed"));
+      }
+    // A read cut short anywhere, a file's or a decode buffer's, or one that
+    // brings nothing with success: the delivery goes on where it stopped, or
+    // the import says the sound cannot be had.
+    const struct {
+      const char* operation;
+      uint32_t count;
+      uint32_t shortTo;
+    } shortReads[] = {{"HostStream.Read", clean.fileReads, 3},
+                      {"HandleStream.Read", clean.bufferReads, 3},
+                      {"HandleStream.Read", clean.bufferReads, 0}};
+    for (const auto& reads : shortReads)
+      for (uint32_t read = 1; read <= reads.count; ++read) {
+        Plan plan = base;
+        plan.shortRead = read;
+        plan.shortReadOf = reads.operation;
+        plan.shortTo = reads.shortTo;
+        judge(plan, std::string(reads.operation) + " " + std::to_string(read) + " giving " +
+                        std::to_string(reads.shortTo) + " bytes at most");
+      }
+    // A read that delivers its bytes and calls it the end, as a stream that
+    // runs dry may: the sound is whole, or the import says it is not.
+    const struct {
+      const char* operation;
+      uint32_t count;
+    } endingReads[] = {{"HostStream.Read", clean.fileReads}, {"HandleStream.Read", clean.bufferReads}};
+    for (const auto& reads : endingReads)
+      for (uint32_t read = 1; read <= reads.count; ++read) {
+        Plan plan = base;
+        plan.endingRead = reads.operation;
+        plan.endingReadNth = read;
+        judge(plan, std::string(reads.operation) + " " + std::to_string(read) +
+                        " answering the end after its work");
+      }
+    std::cout << (fixed ? "fixed decode buffers: " : "growing decode buffers: ") << "swept "
+              << swept << " runs (" << clean.calls
+              << " calls per import, each failed instead of and after its work, "
+              << clean.fileReads << " file reads cut short, " << clean.bufferReads
+              << " buffer reads cut short and giving nothing, and "
+              << clean.fileReads + clean.bufferReads
+              << " reads answering the end after their work); " << reported
+              << " reported (and pushed again where a Push failed), the rest harmless\n";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Imports, FaultSweepTest,

@@ -9,7 +9,7 @@
 #include "platform/host/instance.h"
 #include "platform/host/stream_receptor.h"
 #include "platform/host/testing/host_test.h"
-#include "platform/host/testing/linked_module.h"
+#include "tests/support/linked_module.h"
 #include "plugin/import/codec_library_binding.h"
 #include <zel/identifiers.h>
 
@@ -50,9 +50,10 @@ Outcome RunImport(Kind kind, const std::vector<uint8_t>& file, const Plan& plan)
 
       host.faults.Clear();
       if (plan.call != 0) host.faults.FailCall(plan.call, kFault, plan.when);
-      if (plan.shortRead != 0) host.faults.ShortenNth("HostStream.Read", plan.shortRead, 3);
+      if (plan.shortRead != 0) host.faults.ShortenNth(plan.shortReadOf, plan.shortRead, plan.shortTo);
       if (plan.endingRead != nullptr)
         host.faults.FailNth(plan.endingRead, plan.endingReadNth, ErrEndOfData, host::When::After);
+      if (plan.fixedBuffers) host.faults.FixHandleCapacity();
       // Once the planned fault is counted, the retry runs with nothing failing.
       auto retrying = [&](Result first) {
         if (!plan.retry || first == Ok) return false;
@@ -60,6 +61,7 @@ Outcome RunImport(Kind kind, const std::vector<uint8_t>& file, const Plan& plan)
         outcome.fileReads = host.faults.Calls("HostStream.Read");
         outcome.bufferReads = host.faults.Calls("HandleStream.Read");
         host.faults.Clear();
+        if (plan.fixedBuffers) host.faults.FixHandleCapacity();
         return outcome.retried = true;
       };
       {
@@ -77,7 +79,8 @@ Outcome RunImport(Kind kind, const std::vector<uint8_t>& file, const Plan& plan)
           if (kind == Kind::StreamPlain || kind == Kind::StreamDecodedAtAnchor) {
             const bool anchored = kind == Kind::StreamDecodedAtAnchor;
             auto receptor = host::Ref<host::StreamReceptor>::Adopt(new host::StreamReceptor(
-                host, anchored ? host::Delivery::Decoded : host::Delivery::Plain, 700));
+                host, anchored ? host::Delivery::Decoded : host::Delivery::Plain,
+                plan.readSize != 0 ? plan.readSize : 700));
             if (anchored) receptor->StartAtTime(0.05);
             outcome.result = reader->Push(receptor.Get(), IID_SoundStreamReceptor);
             outcome.bytes = receptor->Bytes();
@@ -92,7 +95,8 @@ Outcome RunImport(Kind kind, const std::vector<uint8_t>& file, const Plan& plan)
                                 : kind == Kind::BlockWholeFile ? host::Delivery::WholeFile
                                                                : host::Delivery::Plain;
             auto receptor =
-                host::Ref<host::BlockReceptor>::Adopt(new host::BlockReceptor(host, choice, 777));
+                host::Ref<host::BlockReceptor>::Adopt(new host::BlockReceptor(
+                    host, choice, plan.readSize != 0 ? plan.readSize : 777));
             auto pushAll = [&] {
               Result r;
               do {

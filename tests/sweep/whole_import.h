@@ -14,15 +14,21 @@ namespace zel::testing {
 enum class Kind { BlockPlain, BlockDecoded, BlockWholeFile, StreamPlain, StreamDecodedAtAnchor, Export };
 
 // What goes wrong on the way: the n-th host call of the import fails, the
-// n-th file read delivers 3 bytes at most, or the n-th Read of an operation
-// delivers its bytes and answers ErrEndOfData. With retry, an import that
-// failed is pushed again, with nothing failing, into a cleared receptor.
+// n-th read of an operation delivers shortTo bytes at most (0: nothing, with
+// success), or the n-th Read of an operation delivers its bytes and answers
+// ErrEndOfData; and, for the whole run, decode buffers that cannot grow. With
+// retry, an import that failed is pushed again, with nothing failing, into a
+// cleared receptor (the buffers stay as they were).
 struct Plan {
   uint32_t call = 0;  // 0: nothing fails
   host::When when = host::When::Instead;
   uint32_t shortRead = 0;
+  const char* shortReadOf = "HostStream.Read";  // or "HandleStream.Read"
+  uint32_t shortTo = 3;
   const char* endingRead = nullptr;  // "HostStream.Read", "HandleStream.Read"
   uint32_t endingReadNth = 0;
+  bool fixedBuffers = false;
+  uint32_t readSize = 0;  // of the receptor's buffers or reads; 0: a few hundred bytes
   bool retry = false;
 };
 

@@ -58,6 +58,7 @@ class Import {
     if (Result r = session_.Module().CreateInstance(*classId, &instance_)) return r;
     auto reader = instance_->Interface<SoundReader>(IID_SoundReader);
     if (!reader) return ErrNoInterface;
+    dataPosition_ = DataPositionOf(path);
     auto source = session_.Host().FileAt(path);
     trace_.Start();
     Result r = reader->SetSource(source.Get());
@@ -75,11 +76,9 @@ class Import {
   const SoundDescription* Description() const {
     return negotiation_ && negotiation_->described ? &negotiation_->description : nullptr;
   }
-  // Where the header step found the data chunk: the description the
-  // receptor gets counts from there.
-  uint32_t DataPosition() const {
-    return instance_ ? instance_->Record()->SavedDataPosition : 0;
-  }
+  // Where the data chunk starts in the file: the description the receptor
+  // gets counts from there, so the tool reads it from the file itself.
+  uint32_t DataPosition() const { return dataPosition_; }
 
  private:
   Result InBlocks(SoundReader* reader, std::shared_ptr<host::Sink> sink) {
@@ -115,6 +114,7 @@ class Import {
   const DecodeOptions& options_;
   Trace& trace_;
   host::InstanceRef instance_;
+  uint32_t dataPosition_ = 0;
   const host::Negotiation* negotiation_ = nullptr;  // the live receptor's, then a copy
   host::Negotiation described_;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "header_step.h"
 #include "commands.h"
 #include "info_fields.h"
 #include "input_facts.h"
@@ -40,23 +41,6 @@ constexpr const char* kInfoHelp =
     "Exit codes: 0 done, 1 a file could not be read (the others are still\n"
     "shown), 2 usage, 3 a file's data chunk runs past its end (with a warning).\n";
 
-// The header step as Push runs it, through the reader's own OpenSource: the
-// instance's SoundStream on the file's HostStream, opened, and the header
-// parsed from that HostStream into the instance's description.
-Result ParseThroughReader(Session& session, const std::string& path) {
-  auto reader = session.Instance().Interface<SoundReader>(IID_SoundReader);
-  if (!reader) return ErrNoInterface;
-  auto source = session.Host().FileAt(path);
-  host::Ref<SoundStream> stream;
-  host::Ref<HostStream> file;
-  Result r = reader->OpenSource(source.Get(), stream.Put(), file.Put());
-  if (r != Ok) return r;
-  if ((r = stream->Open(0, 2)) != Ok) return r;
-  r = reader->ParseHeader(file.Get(), &session.Instance().Record()->Description);
-  stream->Close();
-  return r;
-}
-
 // What is not a file to read in place, said before the module opens it: a
 // pipe with no writer would hold the open up for ever.
 std::string NotAFile(const std::string& path) {
@@ -84,14 +68,13 @@ FileReport InfoOf(Session& session, const std::string& path) {
     report.error = words;
     return report;
   }
-  if (Result r = ParseThroughReader(session, path); r != Ok) {
+  SoundDescription d{};
+  if (Result r = HeaderThroughReader(session.Host(), session.Instance(), path, &d); r != Ok) {
     report.error = InputProblem(path, r) + ": " + ResultText(r);
     return report;
   }
-  const InstanceRecord& instance = *session.Instance().Record();
-  const SoundDescription& d = instance.Description;
   const HeldData held = HeldDataOf(d, FileBytes(path));
-  report.fields = InfoFields(path, instance, FormatTagOf(path), held);
+  report.fields = InfoFields(path, d, CodecOf(path), FormatTagOf(path), held);
   report.verdict = held.truncated ? Verdict::Truncated : Verdict::Done;
   if (held.truncated) {
     char text[256];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input_facts.h"
 #include "platform/codec/catalogue.h"
 #include "text_fields.h"
 
@@ -30,13 +31,20 @@ double SecondsOf(const SoundDescription& d, uint64_t dataBytes) {
   return static_cast<double>(frames) * static_cast<double>(dataBytes) / size / rate;
 }
 
-std::vector<Field> InfoFields(const std::string& path, const InstanceRecord& instance,
-                              uint16_t formatTag, const HeldData& held) {
-  const SoundDescription& d = instance.Description;
+CodecFacts CodecOf(const std::string& path) {
+  const auto format = HeadFormatOf(path);
+  const codec::CatalogueEntry* entry =
+      format ? codec::FindByFormat(format->formatTag, format->channels, format->bitsPerSample)
+             : nullptr;
+  return entry ? CodecFacts{entry->codecId, codec::BlockSize(*entry)} : CodecFacts{};
+}
+
+std::vector<Field> InfoFields(const std::string& path, const SoundDescription& d,
+                              const CodecFacts& codec, uint16_t formatTag, const HeldData& held) {
   auto n = [](auto v) { return std::to_string(v); };
   return {
       {"file", path, false},
-      {"codec", CodecName(instance.CodecId), false},
+      {"codec", CodecName(codec.codecId), false},
       {"format_tag", HexText(formatTag, 4), false},
       {"channels", n(uint32_t{d.Channels}), true},
       {"sample_rate", n(uint32_t{d.SampleRate}), true},
@@ -48,8 +56,8 @@ std::vector<Field> InfoFields(const std::string& path, const InstanceRecord& ins
       {"data_size", n(uint32_t{d.DataSize}), true},
       {"end_position", n(uint32_t{d.EndPosition}), true},
       {"frame_count", n(int32_t{d.FrameCount}), true},
-      {"codec_id", HexText(instance.CodecId, 8), false},
-      {"codec_block_size", n(instance.CodecBlockSize), true},
+      {"codec_id", HexText(codec.codecId, 8), false},
+      {"codec_block_size", n(codec.blockSize), true},
       {"duration_seconds", FixedText(SecondsOf(d, uint32_t{d.DataSize}), 3), true},
       {"truncated", held.truncated ? "true" : "false", true},
       {"held_data_size", n(held.bytes), true},

@@ -1,15 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/codec/riff_head.h"
 
 namespace zel::tool {
 
 // What the tool reads of an input file itself, beside the module's import.
 // The size of the file, 0 when it cannot be had.
 uint64_t FileBytes(const std::string& path);
+// The "fmt " fields of the file's head, as the codec library reads them.
+std::optional<codec::HeadFormat> HeadFormatOf(const std::string& path);
 // The format tag, which the description does not keep, from the file's
 // head; 0 when the head has none.
 uint16_t FormatTagOf(const std::string& path);
+// Where the "data" chunk's contents start, by the walk a reader makes: sizes
+// as stored, and where that runs off the end after an odd size, with pad
+// bytes; 0 when there is no "data" chunk.
+uint32_t DataPositionOf(const std::string& path);
 
 }  // namespace zel::tool

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/module/instance_record.h"
 #include <zel/result_codes.h>
 
 namespace zel::tool {

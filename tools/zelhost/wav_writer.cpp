@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "plugin/stream/sample_conversion.h"
 
 #if defined(_WIN32)
 #define ZEL_FSEEK _fseeki64
@@ -34,13 +33,29 @@ void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
 
 void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
-// The module's own conversions, built here for AVX2 where the processor has
-// it, as the module does.
+// Big-endian host samples to the WAV file's little-endian ones, in fixed
+// blocks that the compiler turns into vector code, for AVX2 where the
+// processor has it; memcpy keeps the buffer free of alignment needs.
 #if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void SwapPairs(uint8_t* bytes, size_t pairs) {
-  SwapSampleBytesPortable(bytes, pairs);
+  auto swap = [](uint8_t* at) {
+    uint16_t v;
+    std::memcpy(&v, at, 2);
+    v = static_cast<uint16_t>(v << 8 | v >> 8);
+    std::memcpy(at, &v, 2);
+  };
+  constexpr size_t kBlock = 16;
+  size_t i = 0;
+  for (; i + kBlock <= pairs; i += kBlock)
+    for (size_t j = 0; j < kBlock; ++j) swap(bytes + 2 * (i + j));
+  for (; i < pairs; ++i) swap(bytes + 2 * i);
+}
+
+// Signed 8-bit host samples to the WAV file's unsigned ones.
+void CopySignFlipped(uint8_t* to, const uint8_t* from, size_t count) {
+  for (size_t i = 0; i < count; ++i) to[i] = from[i] ^ 0x80;
 }
 
 }  // namespace

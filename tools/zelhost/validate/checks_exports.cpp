@@ -7,6 +7,8 @@
 #include "export_table.h"
 #include "platform/host/host_results.h"
 #include <zel/identifiers.h>
+#include <zel/instance_header.h>
+#include <zel/sound_description.h>
 #include "validation_host.h"
 
 namespace zel::validate {
@@ -69,6 +71,11 @@ void ClassTable(CheckContext& c) {
   host.Allocator()->Free(records);
 }
 
+// The contract's instance: the header, the description, then five 32-bit
+// fields of import state.
+constexpr uint32_t kInstanceRecordSize =
+    sizeof(InstanceHeader) + sizeof(SoundDescription) + 5 * sizeof(uint32_t);
+
 void ClassForm(CheckContext& c) {
   ValidationHost v(c, false);
   if (!v.Ready()) return;
@@ -80,7 +87,7 @@ void ClassForm(CheckContext& c) {
     const Result r = form(id, &size, &init, &term);
     const std::string which = id ? "ZelImporter" : "a null class ID";
     c.Expect(r == Ok, "DllGetClassForm(" + which + ") answered " + FormatResult(r));
-    c.Expect(size >= sizeof(InstanceRecord),
+    c.Expect(size >= kInstanceRecordSize,
              "DllGetClassForm(" + which + ") reports " + std::to_string(size) + " bytes, less than an instance");
     c.Expect(init != nullptr && term != nullptr, "DllGetClassForm(" + which + ") reports no hooks");
   }
@@ -100,7 +107,7 @@ void GetInterface(CheckContext& c) {
   host::InstanceRef instance = v.NewInstance();
   if (!instance) return;
   const auto get = v.Module().Entries().GetInterface;
-  InstanceRecord* record = instance->Record();
+  InstanceRecord* record = instance->Allocation();
   void* const untouched = reinterpret_cast<void*>(0x1234);
   struct Refusal {
     const char* what;

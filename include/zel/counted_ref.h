@@ -1,5 +1,10 @@
-#pragma once
+#ifndef ZEL_COUNTED_REF_H
+#define ZEL_COUNTED_REF_H
 
+/* C++ only: a holder of one counted reference on any object of the contract,
+ * for hosts and modules alike. Nothing is declared for C. */
+
+#ifdef __cplusplus
 #include <utility>
 
 namespace zel {
@@ -72,3 +77,6 @@ class CountedRef {
 };
 
 }  // namespace zel
+#endif
+
+#endif

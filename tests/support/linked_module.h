@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/host/module_loader.h"
+#include "plugin/module/entry_points.h"
 
 namespace zel::host {
 
