@@ -137,7 +137,7 @@ TEST_F(BatchJobsTest, AnInterruptedBatchLeavesNoTemporaryFile) {
   const struct {
     const char* name;
     int number;
-  } kSignals[] = {{"TERM", SIGTERM}};
+  } kSignals[] = {{"TERM", SIGTERM}, {"HUP", SIGHUP}};
   for (const auto& signal : kSignals) {
     SCOPED_TRACE(signal.name);
     const std::string script =
