@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "batch.h"
+#include "process_id.h"
+#include "temporary_files.h"
 
 namespace zel::tool {
 namespace {
@@ -208,6 +210,8 @@ class Workers {
       prctl(PR_SET_PDEATHSIG, SIGTERM);
       if (getppid() != parent) _exit(kFailed);
       Restore(previous);
+      StartTemporariesAfresh();
+      ForgetProcessId();
       LetGoOfTheOthers();
       for (int fd : {orders.write, answers.read, out.read, err.read}) close(fd);
       dup2(out.write, 1);

@@ -27,11 +27,8 @@ extern "C" void RemoveAllAndDie(int signal) {
   std::raise(signal);
 }
 
-bool AnyKept() {
-  for (auto& path : g_paths)
-    if (path[0] != '\0') return true;
-  return false;
-}
+// Set once per run: a handler with nothing to remove dies as the default would.
+bool g_handling = false;
 
 }  // namespace
 
@@ -40,7 +37,9 @@ void KeepTemporary(const std::string& path) {
   for (auto& slot : g_paths) {
     if (slot[0] != '\0') continue;
     std::memcpy(slot, path.c_str(), path.size() + 1);
-    for (int signal : kEndingSignals) std::signal(signal, RemoveAllAndDie);
+    if (!g_handling)
+      for (int signal : kEndingSignals) std::signal(signal, RemoveAllAndDie);
+    g_handling = true;
     return;
   }
 }
@@ -48,8 +47,11 @@ void KeepTemporary(const std::string& path) {
 void ForgetTemporary(const std::string& path) {
   for (auto& slot : g_paths)
     if (path == slot) slot[0] = '\0';
-  if (!AnyKept())
-    for (int signal : kEndingSignals) std::signal(signal, SIG_DFL);
+}
+
+void StartTemporariesAfresh() {
+  for (auto& slot : g_paths) slot[0] = '\0';
+  g_handling = false;
 }
 
 void RemoveTemporary(const std::string& path) {
