@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct Answer {
 };
 
 constexpr int kFailed = 1;
+// Files given to a worker at a time: one, so a slow file holds up no other
+// while another worker is free.
+constexpr size_t kAhead = 1;
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 int g_wakeUp = -1;  // the write end of the pipe a caught signal is told through
@@ -104,7 +108,7 @@ struct Worker {
   int out = -1, err = -1;
   std::string outText, errText;  // what came since the last answer
   bool ready = false;
-  int64_t file = -1;             // the file it runs, -1 when none
+  std::deque<size_t> files;      // given and not answered, the first running
   bool Alive() const { return answers >= 0 || out >= 0 || err >= 0; }
 };
 
@@ -148,7 +152,7 @@ class Workers {
     }
     for (size_t i = printed_; i < outcomes_.size(); ++i)
       if (!outcomes_[i].done) {
-        std::fprintf(stderr, "zelhost: %s: not done: no worker process was left to take it\n",
+        std::fprintf(stderr, "zelhost: %s: not done: the worker processes given it ended first\n",
                      work_.name(i).c_str());
         code_ = WorseExit(code_, kFailed);
       }
@@ -292,25 +296,28 @@ class Workers {
     Take(worker, worker.err);
     if (answer.file == kReady) {
       worker.ready = true;
-    } else if (answer.file < outcomes_.size()) {
+    } else if (!worker.files.empty() && answer.file == worker.files.front()) {
+      worker.files.pop_front();
       Settle(answer.file, std::move(worker.outText), std::move(worker.errText), answer.code);
-      worker.file = -1;
     }
     worker.outText.clear();
     worker.errText.clear();
     Give(worker);
   }
 
-  // Hands the worker the next file, or ends its orders when none is left.
+  // Hands the worker files up to kAhead, and ends its orders when none is
+  // left: it runs those it has first.
   void Give(Worker& worker) {
-    if (next_ < work_.files) {
-      const uint32_t file = static_cast<uint32_t>(next_);
-      if (WriteAll(worker.orders, &file, sizeof file)) {
-        worker.file = static_cast<int64_t>(next_++);
-        return;
-      }
+    while (worker.orders >= 0 && worker.files.size() < kAhead &&
+           (!returned_.empty() || next_ < work_.files)) {
+      const size_t file = returned_.empty() ? next_ : returned_.front();
+      const uint32_t order = static_cast<uint32_t>(file);
+      if (!WriteAll(worker.orders, &order, sizeof order)) break;
+      worker.files.push_back(file);
+      if (returned_.empty()) ++next_;
+      else returned_.pop_front();
     }
-    Close(worker.orders);
+    if (returned_.empty() && next_ >= work_.files) Close(worker.orders);
   }
 
   // A worker whose answers ended: done, or gone in the middle of a file.
@@ -332,15 +339,19 @@ class Workers {
     if (interrupted_) {
       // The run dies of the signal it was sent; the files it stopped are
       // not failures to speak of.
-    } else if (worker.file >= 0) {
+    } else if (!worker.files.empty()) {
       const std::string how = WIFSIGNALED(status)
                                   ? "by signal " + std::to_string(WTERMSIG(status))
                                   : "with exit code " + std::to_string(WEXITSTATUS(status));
-      worker.errText += "zelhost: " + work_.name(static_cast<size_t>(worker.file)) +
+      const size_t file = worker.files.front();
+      worker.errText += "zelhost: " + work_.name(file) +
                         ": failed: the worker process running it ended " + how + "\n";
-      Settle(static_cast<size_t>(worker.file), std::move(worker.outText),
-             std::move(worker.errText), kFailed);
-      worker.file = -1;
+      Settle(file, std::move(worker.outText), std::move(worker.errText), kFailed);
+      // The files it had not begun go to the others.
+      returned_.insert(returned_.end(), worker.files.begin() + 1, worker.files.end());
+      worker.files.clear();
+      for (Worker& other : workers_)
+        if (other.ready) Give(other);
     } else {
       // What a worker says outside any file (a module it cannot load, books
       // that do not balance) is said once, however many workers say it.
@@ -382,6 +393,7 @@ class Workers {
   std::vector<Worker> workers_;
   std::vector<Outcome> outcomes_;
   size_t next_ = 0, printed_ = 0;
+  std::deque<size_t> returned_;  // given to a worker that ended before it began them
   int code_ = 0;
   std::string lastWords_;
   Pipe wake_;
