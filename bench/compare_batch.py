@@ -84,9 +84,9 @@ def commands(zelhost, inputs, out, cores):
 
 def single_commands(zelhost, inputs, out):
     return [
-        ("zelhost decode, one file", "zelhost",
+        ("zelhost decode, one file", "one-zelhost",
          [zelhost, "decode", inputs["sample"], "-o", os.path.join(out, "one.wav"), "-q"]),
-        ("sox, one file", "sox", sox_ima(inputs["single_ima"], os.path.join(out, "one.wav"))),
+        ("sox, one file", "one-sox", sox_ima(inputs["single_ima"], os.path.join(out, "one.wav"))),
     ]
 
 
@@ -172,7 +172,7 @@ def find(result, key, group="batch"):
 def targets(result):
     cp, serial = find(result, "cp"), find(result, "zelhost")
     jobs, xargs = find(result, "zelhost-j"), find(result, "xargs-sox")
-    one, sox = find(result, "zelhost", "single"), find(result, "sox", "single")
+    one, sox = find(result, "one-zelhost", "single"), find(result, "one-sox", "single")
     c = result["cores"]
     return [
         (serial["median"] / cp["median"] <= SERIAL_TARGET,
@@ -191,7 +191,7 @@ def table(result):
     n, cores = result["copies"], result["cores"]
     cp = find(result, "cp")["median"]
     xargs = find(result, "xargs-sox")["median"]
-    sox = find(result, "sox", "single")["median"]
+    sox = find(result, "one-sox", "single")["median"]
     lines = [f"batch: {n} copies of samples/{result['sample']} ({result['file_bytes']} bytes each) "
              f"into an empty folder, {cores} cores",
              f"{'command':<26}{'median s':>10}{'spread':>8}{'ms/file':>9}{'time/cp':>9}"

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/codec/catalogue.h"
+#include "platform/codec/utf8_path.h"
 
 #include <sys/stat.h>
 
@@ -125,15 +126,15 @@ WavReader::WavReader(const std::string& path) {
     }
   } else {
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
+    const auto status = std::filesystem::status(PathOf(path), error);
     if (std::filesystem::is_directory(status)) throw WaveError("is a folder");
     if (std::filesystem::is_regular_file(status)) {
-      const auto size = std::filesystem::file_size(path, error);
+      const auto size = std::filesystem::file_size(PathOf(path), error);
       sizeKnown_ = !error;
       fileBytes_ = error ? 0 : static_cast<uint64_t>(size);
     }
     errno = 0;
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = OpenFile(path, "rb");
     if (file_ == nullptr) {
       const int cause = errno;
       if (cause == ENOENT) throw WaveError("no such file");

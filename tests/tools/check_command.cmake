@@ -10,11 +10,21 @@
 # emulator too) to write an input of the test's own; SEED copies a file to a
 # place the program may write to, which must hold the same bytes afterwards.
 # No path of ABSENT may exist afterwards, nor a temporary beside it
-# (PATH.zelhost-*). The files of REMOVE, the copy of SEED and anything ABSENT
+# (.NAME.zelhost-*, NAME cut to 40 bytes). The files of REMOVE, the copy of
+# SEED and anything ABSENT
 # found are removed at the end, whether the test passes or not. FOLDER is
 # made empty before the run and removed, with what is in it, at the end;
 # each path of EXISTS must be there after the run. STDIN is standard input.
 separate_arguments(emulator NATIVE_COMMAND "${EMULATOR}")
+
+# The temporary files zelhost leaves beside an output path, if any.
+function(temporaries_of path out)
+  get_filename_component(folder "${path}" DIRECTORY)
+  get_filename_component(name "${path}" NAME)
+  string(SUBSTRING "${name}" 0 40 name)
+  file(GLOB found "${folder}/.${name}.zelhost-*")
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
 
 function(finish)
   if(DEFINED FOLDER AND NOT FOLDER STREQUAL "")
@@ -22,7 +32,7 @@ function(finish)
   endif()
   foreach(path IN LISTS REMOVE ABSENT seed_copy)
     if(NOT path STREQUAL "")
-      file(GLOB leftovers "${path}.zelhost-*")
+      temporaries_of("${path}" leftovers)
       file(REMOVE "${path}" ${leftovers})
     endif()
   endforeach()
@@ -94,13 +104,13 @@ foreach(path IN LISTS EXISTS)
   endif()
 endforeach()
 foreach(path IN LISTS ABSENT)
-  file(GLOB leftovers "${path}.zelhost-*")
+  temporaries_of("${path}" leftovers)
   if(EXISTS "${path}" OR leftovers)
     fail("${path} ${leftovers} should not be there after the run\n${all}")
   endif()
 endforeach()
 if(DEFINED seed_copy)
-  file(GLOB leftovers "${seed_copy}.zelhost-*")
+  temporaries_of("${seed_copy}" leftovers)
   if(leftovers)
     fail("${leftovers} should not be there after the run\n${all}")
   endif()

@@ -51,8 +51,10 @@ class OutputPathsTest : public ::testing::Test {
   }
 
   // Runs the script in the test's folder with ZELHOST, FIXTURE and SAMPLES
-  // set and its standard error in `errors`; the exit code.
-  int Shell(const std::string& script) {
+  // set and its standard error in `errors`; the exit code. With asAnother,
+  // run as root, the script runs as nobody, whom the system holds to the
+  // permissions of files and folders, in a folder that nobody owns.
+  int Shell(const std::string& script, bool asAnother = false) {
     const fs::path bin = zel::host::ProgramFolder();
     std::ofstream(folder_ / "run.sh") << "cd " << Quote(folder_) << " || exit 99\n"
                                       << "export TMPDIR=" << Quote(folder_ / "tmp") << "\n"
@@ -60,8 +62,12 @@ class OutputPathsTest : public ::testing::Test {
                                       << "FIXTURE=" << Quote(bin / "zel_fixture") << "\n"
                                       << "SAMPLES=" << Quote(ZEL_SAMPLES_DIR) << "\n"
                                       << script << "\n";
-    const std::string command =
-        "bash " + Quote(folder_ / "run.sh") + " 2>" + Quote(folder_ / "errors");
+    std::string command = "bash " + Quote(folder_ / "run.sh") + " 2>" + Quote(folder_ / "errors");
+    if (asAnother && geteuid() == 0) {
+      const std::string own = "chown -R 65534:65534 " + Quote(folder_);
+      if (std::system(own.c_str()) != 0) return 98;
+      command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+    }
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
@@ -91,6 +97,7 @@ struct Destination {
   const char* holder;
   const char* link;    // must still be a symbolic link afterwards, or null
   size_t before;
+  const char* after = "";  // what the holder holds after the decode
 };
 
 const Destination kDestinations[] = {
@@ -111,19 +118,43 @@ const Destination kDestinations[] = {
      "got.wav", nullptr, 9},
     {"standard output after other bytes", "{ printf 'old bytes'; $RUN -o -; } > got.wav", "got.wav",
      nullptr, 9},
+    // A relative target is the link's folder's, not the current one's.
+    {"a link in a subfolder to a name beside it",
+     "mkdir sub; printf old > sub/target.wav; ln -s target.wav sub/out.wav; $RUN -o sub/out.wav; "
+     "[ ! -e target.wav ]",
+     "sub/target.wav", "sub/out.wav", 0},
+    // Descriptors are written through, as the shell opened them.
+    {"/proc/self/fd/3 appended to, then more",
+     "printf 'old bytes' > got.wav; { $RUN -o /proc/self/fd/3 && echo TRAILER >&3; } 3>>got.wav",
+     "got.wav", nullptr, 9, "TRAILER\n"},
+    {"/dev/fd/3, a file from its first byte", "{ $RUN -o /dev/fd/3 && echo TRAILER >&3; } 3>got.wav",
+     "got.wav", nullptr, 0, "TRAILER\n"},
+    {"/dev/fd/5, a pipe", "$RUN -o /dev/fd/5 5>&1 >/dev/null | cat > got.wav", "got.wav", nullptr, 0},
+    {"a process substitution", "$RUN -o >(cat > got.wav); s=$?; wait $!; exit $s", "got.wav",
+     nullptr, 0},
+    // Every name of a hard-linked file sees the new content.
+    {"a file with another hard link", "printf old > got.wav; ln got.wav other.wav; $RUN -o got.wav",
+     "other.wav", nullptr, 0},
+    // The temporary file goes beside the output, not in the current folder,
+    // which may be another file system.
+    {"a file named from another file system",
+     "here=$PWD; cd /dev/shm && $RUN -o \"$here/got.wav\"", "got.wav", nullptr, 0},
 };
 
 TEST_F(OutputPathsTest, WritesWhereThePathPoints) {
   for (const Destination& d : kDestinations) {
     SCOPED_TRACE(d.name);
     const std::string script = std::string("RUN=\"$ZELHOST decode $SAMPLES/speech-ulaw.zel\"\n") +
-                               "rm -rf out out.wav one sub new.wav target.wav got.wav fifo\n" +
+                               "rm -rf out out.wav one sub new.wav target.wav got.wav other.wav fifo\n" +
                                d.script;
     ASSERT_EQ(Shell(script), 0) << Errors();
     EXPECT_EQ(Errors(), "");
     const std::string got = File(d.holder);
-    ASSERT_EQ(got.size(), d.before + Reference().size());
-    EXPECT_TRUE(got.substr(d.before) == Reference()) << "other bytes than a decode to a file";
+    const std::string after = d.after;
+    ASSERT_EQ(got.size(), d.before + Reference().size() + after.size());
+    EXPECT_TRUE(got.substr(d.before, Reference().size()) == Reference())
+        << "other bytes than a decode to a file";
+    EXPECT_EQ(got.substr(d.before + Reference().size()), after);
     if (d.link != nullptr) {
       EXPECT_TRUE(IsSymlink(At(d.link))) << d.link << " was replaced";
     }
@@ -165,30 +196,101 @@ TEST_F(OutputPathsTest, AnExistingFileKeepsItsModeAndOwner) {
 
 // What the user may not write is refused as cp refuses it; a file the user
 // may write in a folder that takes no new file is written in place.
+// Run as root (as CI runs), the runs are nobody's, whom the system holds to
+// the permissions.
 TEST_F(OutputPathsTest, PermissionsAreTheSystemsToGive) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file and folder";
+  if (geteuid() == 0 && std::system("command -v setpriv >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no setpriv to run as another user";
   std::ofstream(At("locked.wav")) << "old";
   fs::permissions(At("locked.wav"), fs::perms(0444));
-  EXPECT_EQ(Shell("\"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o locked.wav"), 1);
+  EXPECT_EQ(Shell("\"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o locked.wav", true), 1);
   EXPECT_NE(Errors().find("locked.wav: cannot write: Permission denied"), std::string::npos)
       << Errors();
   EXPECT_EQ(File("locked.wav"), "old");
 
+  // The folder takes no temporary file: the sound is made whole in TMPDIR,
+  // then copied over the file, which stays the same file.
   fs::create_directory(At("shut"));
   std::ofstream(At("shut/open.wav")) << "old";
   fs::permissions(At("shut"), fs::perms(0555));
-  EXPECT_EQ(Shell("\"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o shut/open.wav"), 0)
+  struct stat before;
+  ASSERT_EQ(stat(At("shut/open.wav").c_str(), &before), 0);
+  EXPECT_EQ(Shell("\"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o shut/open.wav", true), 0)
       << Errors();
   EXPECT_TRUE(File("shut/open.wav") == Reference());
+  struct stat after;
+  ASSERT_EQ(stat(At("shut/open.wav").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
+// An interruption by any signal that ends a run removes the temporary files
+// (the copy of a piped input, the output under its temporary name) and
+// leaves the earlier file whole: a plain file, a hard-linked one, one in a
+// folder that takes no temporary file.
+TEST_F(OutputPathsTest, AnInterruptionLeavesNoTemporaryAndTheEarlierFileWhole) {
+  struct Run {
+    const char* what;
+    const char* setup;
+    const char* feed;     // what goes into the input, which then stays open
+    const char* command;  // reads the input from the FIFO "feed"
+    const char* appears;  // a test of the shell's that is true once it is under way
+  };
+  const char* const kHead = "head -c 1000 \"$SAMPLES/speech.wav\"";
+  const char* const kEncode = "\"$ZELHOST\" encode - --codec pcm16 -o ";
+  const std::string encodeHere = std::string(kEncode) + "got.out";
+  const std::string encodeShut = std::string(kEncode) + "shut/got.out";
+  const Run kRuns[] = {
+      {"a piped input being copied", "", "cat \"$SAMPLES/speech-ulaw.zel\"",
+       "\"$ZELHOST\" decode - -o got.out", "[ -n \"$(ls -A tmp)\" ]"},
+      {"an output under its temporary name", "", kHead, encodeHere.c_str(),
+       "ls -A | grep -q '\\.zelhost-'"},
+      {"a hard-linked output", "ln got.out other.out", kHead, encodeHere.c_str(),
+       "ls -A | grep -q '\\.zelhost-'"},
+      {"an output in a folder that takes no new file", "mkdir shut; mv got.out shut/; chmod 555 shut",
+       kHead, encodeShut.c_str(), "[ -n \"$(ls -A tmp)\" ]"},
+  };
+  for (const Run& run : kRuns) {
+    for (const char* signal : {"INT", "TERM", "HUP", "QUIT"}) {
+      SCOPED_TRACE(std::string(run.what) + ", SIG" + signal);
+      const bool shut = std::string(run.setup).find("shut") != std::string::npos;
+      const std::string script =
+          // Job control: a background job takes INT and QUIT, as at a prompt.
+          std::string("set -m\nchmod -R u+w . 2>/dev/null; rm -rf got.out other.out shut feed\n") +
+          "printf old > got.out\n" + run.setup + "\nmkfifo feed\n" +
+          "{ " + run.feed + "; exec sleep 30; } > feed &\nfeeder=$!\n" +
+          run.command + " < feed &\npid=$!\n" +
+          "for i in $(seq 200); do " + run.appears + " && break; sleep 0.05; done\n"
+          "kill -" + signal + " $pid; wait $pid; status=$?\n"
+          "kill $feeder\n"
+          "exit $status\n";
+      const int status = Shell(script, shut);
+      EXPECT_GE(status, 129) << "zelhost was not ended by the signal\n" << Errors();
+      EXPECT_EQ(File(shut ? "shut/got.out" : "got.out"), "old");
+      for (const auto& entry : fs::directory_iterator(At(shut ? "shut" : ".")))
+        EXPECT_EQ(entry.path().filename().string().find(".zelhost-"), std::string::npos)
+            << entry.path() << " was left behind";
+      EXPECT_TRUE(fs::is_empty(At("tmp"))) << "a temporary file was left in TMPDIR";
+    }
+  }
+}
+
+// The same file, however it is named: by a link, by another spelling of
+// its path, by another hard link.
 TEST_F(OutputPathsTest, AnOutputThatIsTheInputIsRefused) {
-  const std::string input = File("ref.wav");
-  ASSERT_EQ(Shell("cp \"$SAMPLES/speech-ulaw.zel\" in.zel; ln -s in.zel out.wav; "
-                  "\"$ZELHOST\" decode in.zel -o out.wav"),
-            1);
-  EXPECT_NE(Errors().find("out.wav: is the input file"), std::string::npos) << Errors();
-  EXPECT_TRUE(File("in.zel") == ReadText(fs::path(ZEL_SAMPLES_DIR) / "speech-ulaw.zel"));
+  const std::pair<const char*, const char*> kRows[] = {
+      {"ln -s in.zel out.wav; \"$ZELHOST\" decode in.zel -o out.wav", "out.wav: is the input file"},
+      {"\"$ZELHOST\" decode ./in.zel -o in.zel", "in.zel: is the input file"},
+      {"mkdir sub; \"$ZELHOST\" decode sub/../in.zel -o in.zel", "in.zel: is the input file"},
+      {"ln in.zel out.wav; \"$ZELHOST\" decode in.zel -o out.wav", "out.wav: is the input file"},
+  };
+  for (const auto& [script, words] : kRows) {
+    SCOPED_TRACE(script);
+    ASSERT_EQ(Shell(std::string("rm -rf in.zel out.wav sub; cp \"$SAMPLES/speech-ulaw.zel\" in.zel; ") +
+                    script),
+              1);
+    EXPECT_NE(Errors().find(words), std::string::npos) << Errors();
+    EXPECT_TRUE(File("in.zel") == ReadText(fs::path(ZEL_SAMPLES_DIR) / "speech-ulaw.zel"));
+  }
 }
 
 // Inputs that cannot seek, named by their paths: read the same as the file.
@@ -216,6 +318,49 @@ TEST_F(OutputPathsTest, APipeClosedEarlyEndsTheRunQuietly) {
     ASSERT_EQ(Shell(run + " | head -c 100 > head.bin; exit ${PIPESTATUS[0]}"), 0) << Errors();
     EXPECT_EQ(Errors(), "");
     EXPECT_EQ(File("head.bin").size(), 100u);
+  }
+}
+
+// "--" ends the options, so a name may start with a dash; --module is taken
+// by every command.
+TEST_F(OutputPathsTest, EveryCommandTakesTwoDashesAndAModule) {
+  const char* const kScripts[] = {
+      "cp \"$SAMPLES/speech.wav\" ./-in.wav; \"$ZELHOST\" encode -o got.zel -- -in.wav",
+      "cp \"$SAMPLES/speech-ulaw.zel\" ./-in.zel; \"$ZELHOST\" decode -o got.wav -- -in.zel",
+      "cp \"$SAMPLES/speech-ulaw.zel\" ./-in.zel; \"$ZELHOST\" info -- -in.zel > /dev/null",
+      "cp \"$SAMPLES/speech-ulaw.zel\" ./--version; \"$ZELHOST\" info -- --version > /dev/null",
+      "\"$ZELHOST\" encode --module \"$MODULE\" \"$SAMPLES/speech.wav\" -o got.zel",
+      "\"$ZELHOST\" decode --module \"$MODULE\" \"$SAMPLES/speech-ulaw.zel\" -o got.wav",
+      "\"$ZELHOST\" info --module \"$MODULE\" \"$SAMPLES/speech-ulaw.zel\" > /dev/null",
+      "\"$ZELHOST\" formats --module \"$MODULE\" > /dev/null",
+  };
+  for (const char* script : kScripts) {
+    SCOPED_TRACE(script);
+    EXPECT_EQ(Shell(std::string("rm -f -- -in.* --version got.*; MODULE=\"$(dirname \"$ZELHOST\")/zelimport.so\"; ") +
+                    script),
+              0)
+        << Errors();
+    EXPECT_EQ(Errors(), "");
+  }
+}
+
+// Text that cannot reach standard output fails the run, as other tools fail.
+TEST_F(OutputPathsTest, TextThatCannotBeWrittenFailsTheRun) {
+  const char* const kCommands[] = {
+      "info \"$SAMPLES/speech-ima.zel\"",
+      "info --json \"$SAMPLES/speech-ima.zel\" \"$SAMPLES/speech-ulaw.zel\"",
+      "formats",
+      "--help",
+      "decode --help",
+      "--version",
+      "decode \"$SAMPLES/speech-ima.zel\" -d .",
+  };
+  for (const char* command : kCommands) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(Shell(std::string("\"$ZELHOST\" ") + command + " > /dev/full"), 1);
+    EXPECT_NE(Errors().find("zelhost: standard output: cannot write: No space left on device\n"),
+              std::string::npos)
+        << Errors();
   }
 }
 

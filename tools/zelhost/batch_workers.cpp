@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "messages.h"
 #include "process_id.h"
 #include "temporary_files.h"
 
@@ -375,7 +376,7 @@ class Workers {
       Outcome& o = outcomes_[printed_];
       std::fputs(o.err.c_str(), stderr);
       std::fputs(o.out.c_str(), stdout);
-      std::fflush(stdout);
+      FlushText();
       o.out.clear();
       o.err.clear();
     }

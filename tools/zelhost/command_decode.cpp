@@ -30,6 +30,7 @@
 #include "trace.h"
 #include "trim_sink.h"
 #include "wav_writer.h"
+#include "platform/codec/utf8_path.h"
 
 namespace zel::tool {
 namespace {
@@ -182,7 +183,7 @@ int DecodeOne(Session& session, const DecodeOptions& options, bool announce) {
   }
   Result why = 0;
   std::string reason;
-  const OutputChecks checks{input->Copied() ? "" : input->Path(), options.noClobber};
+  const OutputChecks checks{input->Name() == "-" ? "" : input->Name(), options.noClobber};
   auto output = OutputFile::Open(options.output, checks, &why, &reason);
   if (!output) {
     Error(outputName, reason, why);
@@ -274,7 +275,7 @@ int RunDecode(const DecodeOptions& options) {
     one.input = options.inputs[i];
     if (!options.folder.empty()) one.output = OutputInFolder(options.folder, one.input);
     const int code = DecodeOne(*session, one, !options.folder.empty());
-    std::fflush(stdout);
+    FlushText();
     return code;
   };
   work.end = [&] {

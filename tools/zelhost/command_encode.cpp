@@ -30,9 +30,13 @@ constexpr const char* kEncodeHelp =
     "usage: zelhost encode IN.wav -o OUT.zel [--codec ima|ulaw|alaw|pcm16|pcm8] [--mono]\n"
     "                      [-n] [-q]\n"
     "       zelhost encode IN.wav... -d FOLDER [-j N] [options]\n"
-    "Writes a ZEL file from a PCM WAV file: 8-, 16-, 24- or 32-bit integer or\n"
-    "32-bit float samples (plain or extensible format), mono or stereo, converted\n"
-    "to 16 bits (rounded to the nearest step, no dither) and coded with the codec.\n"
+    "Writes a ZEL file from a WAV file (RIFF, RF64 or Wave64): 8-, 16-, 24- or\n"
+    "32-bit integer, 32- or 64-bit float, A-law or mu-law samples (plain or\n"
+    "extensible format), mono or stereo, converted to 16 bits (or, for pcm8, to\n"
+    "8) as sox -D converts them, and coded with the codec. A streamed WAV (a\n"
+    "data size of 0 or 0xFFFFFFFF) is read to the end of its input. Coded sound\n"
+    "(ima, ulaw, alaw) above 44100 Hz is refused: the import module reads it\n"
+    "only up to there (--codec pcm16 takes any rate).\n"
     "The file is read and written block by block: memory stays the same whatever\n"
     "its size. IN.wav may be - (standard input); -o - writes to standard output.\n"
     "  --codec C  ima (the default: the ZEL speech codec, mono only), ulaw, alaw,\n"
@@ -253,7 +257,7 @@ int EncodeIntoFolder(const EncodeOptions& options) {
     if (code != 1 && !Quiet())
       std::printf("%s: wrote %s%s\n", InputName(one.input).c_str(), one.output.c_str(),
                   code == 3 ? " (cut short)" : "");
-    std::fflush(stdout);
+    FlushText();
     return code;
   };
   return RunBatch(work, options.jobs);

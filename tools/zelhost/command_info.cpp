@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "info_fields.h"
 #include "input_facts.h"
+#include "input_file.h"
 #include "input_problem.h"
 #include "messages.h"
 #include "platform/codec/riff_head.h"
@@ -20,6 +21,7 @@
 #include "report.h"
 #include "session.h"
 #include "trace.h"
+#include "platform/codec/utf8_path.h"
 
 namespace zel::tool {
 namespace {
@@ -45,7 +47,7 @@ constexpr const char* kInfoHelp =
 // pipe with no writer would hold the open up for ever.
 std::string NotAFile(const std::string& path) {
   std::error_code error;
-  const auto status = std::filesystem::status(path, error);
+  const auto status = std::filesystem::status(codec::PathOf(path), error);
   if (std::filesystem::is_directory(status)) return "is a folder";
   if (std::filesystem::is_fifo(status)) return "is a named pipe, not a file";
   if (std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status))
@@ -68,13 +70,21 @@ FileReport InfoOf(Session& session, const std::string& path) {
     report.error = words;
     return report;
   }
+  // "-" is a file of that name here, as the module finds it.
+  std::string problem;
+  std::unique_ptr<InputFile> input;
+  if (path != "-" && !(input = InputFile::Open(path, &problem))) {
+    report.error = problem;
+    return report;
+  }
+  const std::string& at = input ? input->Path() : path;
   SoundDescription d{};
-  if (Result r = HeaderThroughReader(session.Host(), session.Instance(), path, &d); r != Ok) {
+  if (Result r = HeaderThroughReader(session.Host(), session.Instance(), at, &d); r != Ok) {
     report.error = InputProblem(path, r) + ": " + ResultText(r);
     return report;
   }
-  const HeldData held = HeldDataOf(d, FileBytes(path));
-  report.fields = InfoFields(path, d, CodecOf(path), FormatTagOf(path), held);
+  const HeldData held = HeldDataOf(d, FileBytes(at));
+  report.fields = InfoFields(path, d, CodecOf(at), FormatTagOf(at), held);
   report.verdict = held.truncated ? Verdict::Truncated : Verdict::Done;
   if (held.truncated) {
     char text[256];

@@ -99,7 +99,8 @@ WavLayout LayoutFor(const SoundDescription& d, const DecodeOptions& options, uin
       break;
     case DecodeMode::Decoded:
       layout.form = SampleForm::BigEndian16;
-      layout.expectedBytes = bits == 0 || bits > 16 ? remaining : remaining * 16 / bits;
+      // Whole 16-bit samples: the decoder keeps back a lone last byte.
+      layout.expectedBytes = bits == 0 || bits > 16 ? remaining : (remaining * 16 / bits) & ~uint64_t{1};
       break;
   }
   const TrimPlan trim = TrimFor(d, options);

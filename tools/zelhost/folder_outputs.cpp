@@ -4,14 +4,21 @@
 #include <set>
 
 #include "command_line.h"
+#include "platform/codec/utf8_path.h"
 
 namespace zel::tool {
 
 std::string OutputInFolder(const std::string& folder, const std::string& input,
                            const char* extension) {
-  const std::string name = std::filesystem::path(input).filename().replace_extension(extension).string();
+  const std::string name = codec::Utf8Of(codec::PathOf(input).filename().replace_extension(extension));
   const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
-  return folder + (separated ? "" : "/") + name;
+#if defined(_WIN32)
+  // The user's own separator; where none was typed, the system's.
+  const char separator = folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos ? '/' : '\\';
+#else
+  const char separator = '/';
+#endif
+  return separated ? folder + name : folder + separator + name;
 }
 
 void CheckFolderOutputs(const std::string& folder, const std::vector<std::string>& inputs,
@@ -27,8 +34,9 @@ void CheckFolderOutputs(const std::string& folder, const std::vector<std::string
 
 std::string FolderProblem(const std::string& folder) {
   std::error_code error;
-  if (std::filesystem::is_directory(folder, error)) return "";
-  return std::filesystem::exists(folder, error) ? "is not a folder" : "no such folder";
+  const auto path = codec::PathOf(folder);
+  if (std::filesystem::is_directory(path, error)) return "";
+  return std::filesystem::exists(path, error) ? "is not a folder" : "no such folder";
 }
 
 }  // namespace zel::tool

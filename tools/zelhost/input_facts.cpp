@@ -7,17 +7,18 @@
 
 #include <zel/codec_records.h>
 #include "platform/codec/riff_head.h"
+#include "platform/codec/utf8_path.h"
 
 namespace zel::tool {
 
 uint64_t FileBytes(const std::string& path) {
   std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
+  const auto size = std::filesystem::file_size(codec::PathOf(path), error);
   return error ? 0 : static_cast<uint64_t>(size);
 }
 
 std::optional<codec::HeadFormat> HeadFormatOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(codec::PathOf(path), std::ios::binary);
   std::vector<uint8_t> head(kHeadBufferSize);
   in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<size_t>(in.gcount()));
@@ -51,7 +52,7 @@ uint32_t FindData(std::ifstream& in, bool padded, bool* passedOddSize) {
 }  // namespace
 
 uint32_t DataPositionOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(codec::PathOf(path), std::ios::binary);
   bool passedOddSize = false;
   const uint32_t position = FindData(in, false, &passedOddSize);
   return position != 0 || !passedOddSize ? position : FindData(in, true, &passedOddSize);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "temporary_files.h"
+#include "platform/codec/utf8_path.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -24,10 +25,22 @@
 namespace zel::tool {
 namespace {
 
+// The host opens files by narrow names, which on Windows cannot carry every
+// character: a name outside ASCII is read through a copy there.
+bool NarrowNameFails(const std::string& name) {
+#if defined(_WIN32)
+  for (unsigned char c : name)
+    if (c >= 0x80) return true;
+#else
+  (void)name;
+#endif
+  return false;
+}
+
 bool IsStream(const std::string& name) {
   if (name == "-") return true;
   std::error_code error;
-  const auto status = std::filesystem::status(name, error);
+  const auto status = std::filesystem::status(codec::PathOf(name), error);
   return !error && (std::filesystem::is_fifo(status) || std::filesystem::is_character_file(status) ||
                     std::filesystem::is_socket(status));
 }
@@ -39,13 +52,13 @@ std::string TemporaryName() {
   if (error) folder = ".";
   return (folder / ("zelhost-" + std::to_string(ZEL_GETPID()) + "-" + std::to_string(++count) +
                     ".input"))
-      .string();
+      .string();  // ASCII, whatever the folder: see Open
 }
 
 // Copies everything the stream gives into a new file; the words of the first
 // failure, or empty.
 std::string Copy(std::FILE* from, const std::string& to) {
-  std::FILE* out = std::fopen(to.c_str(), "wb");
+  std::FILE* out = codec::OpenFile(to, "wb");
   if (out == nullptr) return "cannot make a copy in " + to + ": " + std::strerror(errno);
   std::vector<char> block(1 << 16);
   std::string problem;
@@ -64,7 +77,8 @@ std::string Copy(std::FILE* from, const std::string& to) {
 }  // namespace
 
 std::unique_ptr<InputFile> InputFile::Open(const std::string& name, std::string* problem) {
-  if (!IsStream(name)) return std::unique_ptr<InputFile>(new InputFile(name, name, false));
+  if (!IsStream(name) && !NarrowNameFails(name))
+    return std::unique_ptr<InputFile>(new InputFile(name, name, false));
   if (name == "-" && ZEL_ISATTY(0)) {
     *problem = "is a terminal, and a ZEL file is not typed in (redirect or pipe it)";
     return nullptr;
@@ -76,8 +90,8 @@ std::unique_ptr<InputFile> InputFile::Open(const std::string& name, std::string*
 #if defined(_WIN32)
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
-  } else if ((from = std::fopen(name.c_str(), "rb")) == nullptr) {
-    *problem = std::string("cannot read: ") + std::strerror(errno);
+  } else if ((from = codec::OpenFile(name, "rb")) == nullptr) {
+    *problem = errno == ENOENT ? "no such file" : std::string("cannot read: ") + std::strerror(errno);
     ForgetTemporary(copy);
     return nullptr;
   }

@@ -14,6 +14,7 @@
 #include "platform/codec/zel_file.h"
 #include "platform/host/host_results.h"
 #include "text_fields.h"
+#include "platform/codec/utf8_path.h"
 #include <zel/codec_records.h>
 
 namespace zel::tool {
@@ -124,15 +125,15 @@ std::string ByAnswer(Result answer) {
 
 std::string InputProblem(const std::string& path, Result answer) {
   std::error_code error;
-  const auto status = std::filesystem::status(path, error);
+  const auto status = std::filesystem::status(codec::PathOf(path), error);
   if (std::filesystem::is_directory(status)) return "is a folder";
   if (!std::filesystem::exists(status)) return "no such file";
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = codec::OpenFile(path, "rb");
   if (file == nullptr) return std::string("cannot read: ") + std::strerror(errno);
   std::vector<uint8_t> head(1 << 16);
   head.resize(std::fread(head.data(), 1, head.size(), file));
   std::fclose(file);
-  const uint64_t bytes = std::filesystem::file_size(path, error);
+  const uint64_t bytes = std::filesystem::file_size(codec::PathOf(path), error);
   if (error) return ByAnswer(answer);
   if (bytes == 0) return "is empty";
   if (!StartsLikeRiff(head)) return "not a RIFF/WAVE file";

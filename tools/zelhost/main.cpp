@@ -14,6 +14,12 @@
 #include "validate/command_validate.h"
 #include "version.h"
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 namespace {
 
 constexpr const char* kUsage =
@@ -26,7 +32,7 @@ constexpr const char* kUsage =
     "  decode FILE -o OUT.wav | FILE... -d FOLDER\n"
     "                    import ZEL files and write their sound as WAV files\n"
     "  encode IN.wav -o OUT.zel [--codec ima|ulaw|alaw|pcm16|pcm8] [--mono]\n"
-    "                    write a ZEL file from a PCM WAV file (8 to 32 bits, float)\n"
+    "                    write a ZEL file from a WAV file (PCM, float, A-law, mu-law)\n"
     "  validate [MODULE] check a ZEL import module, each check in a process of its own\n"
     "\n"
     "`zelhost COMMAND --help` (or `zelhost help COMMAND`) describes a command's\n"
@@ -100,19 +106,40 @@ int Main(const std::vector<std::string>& args) {
 // Sound written there is its command's to answer for.
 int Flushed(int code) {
   if (zel::tool::StandardOutputTaken()) return code;
+  // The standard streams share stdio's buffer, so its flush comes first,
+  // while the system's reason is still to be had.
+  const int cause = zel::tool::FlushText();
   std::cout.flush();
-  errno = 0;
-  const bool flushed = std::fflush(stdout) == 0;
-  const int cause = errno;
-  if (flushed && !std::ferror(stdout)) return code;
+  if (cause == 0 && std::cout.good() && !std::ferror(stdout)) return code;
   if (code == 1 || code == 2) return code;  // said already
   std::cerr << "zelhost: standard output: cannot write"
             << (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string()) << "\n";
   return 1;
 }
 
+// The words of the command line, in UTF-8: on Windows read as wide
+// characters, so a name in any script arrives whole.
+std::vector<std::string> Arguments(int argc, char** argv) {
+#if defined(_WIN32)
+  int count = 0;
+  if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    std::vector<std::string> words;
+    for (int i = 1; i < count; ++i) {
+      const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+      std::string word(bytes > 0 ? static_cast<size_t>(bytes) : 1, '\0');
+      WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, word.data(), bytes, nullptr, nullptr);
+      word.resize(word.size() - 1);
+      words.push_back(std::move(word));
+    }
+    LocalFree(wide);
+    return words;
+  }
+#endif
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return Flushed(Main(std::vector<std::string>(argv + 1, argv + argc)));
+  return Flushed(Main(Arguments(argc, argv)));
 }

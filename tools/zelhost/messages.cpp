@@ -1,5 +1,6 @@
 #include "messages.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "report.h"
@@ -15,6 +16,13 @@ bool g_standardOutputTaken = false;
 void SetQuiet(bool quiet) { g_quiet = quiet; }
 void TakeStandardOutput() { g_standardOutputTaken = true; }
 bool StandardOutputTaken() { return g_standardOutputTaken; }
+
+int FlushText() {
+  static int failure = 0;
+  errno = 0;
+  if (std::fflush(stdout) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
+  return failure;
+}
 bool Quiet() { return g_quiet; }
 
 void Error(const std::string& file, const std::string& words, Result code) {

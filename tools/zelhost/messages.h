@@ -24,6 +24,10 @@ void Warning(const std::string& file, const std::string& words);
 void TakeStandardOutput();
 bool StandardOutputTaken();
 
+// Flushes the text on standard output; the system's reason for the first
+// failure, kept, or 0.
+int FlushText();
+
 // How the user's name for an input or output reads in a message.
 std::string InputName(const std::string& path);
 std::string OutputName(const std::string& path);

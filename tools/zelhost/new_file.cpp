@@ -1,10 +1,12 @@
 #include "new_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
 #include "platform/host/host_results.h"
 #include "process_id.h"
+#include "platform/codec/utf8_path.h"
 
 #include <fcntl.h>
 #if defined(_WIN32)
@@ -18,7 +20,7 @@ namespace zel::tool {
 
 std::FILE* CreateNewFile(const std::string& path) {
 #if defined(_WIN32)
-  const int fd = _open(path.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
+  const int fd = _wopen(codec::PathOf(path).c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
   if (fd < 0) return nullptr;
   std::FILE* file = _fdopen(fd, "w+b");
   if (file == nullptr) _close(fd);
@@ -52,9 +54,13 @@ Result OpenFailureCode(int error) {
   }
 }
 
-std::string TemporaryNameIn(const std::string& folder, int attempt) {
-  const std::string name = ".zelhost-" + std::to_string(ProcessId()) + "-" + std::to_string(attempt) + ".part";
-  return (std::filesystem::path(folder) / name).string();
+std::string TemporaryNameIn(const std::string& folder, const std::string& name, int attempt) {
+  constexpr size_t kNameBytes = 40;
+  size_t cut = std::min(name.size(), kNameBytes);
+  while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  const std::string temporary = "." + name.substr(0, cut) + ".zelhost-" + std::to_string(ProcessId()) +
+                                "-" + std::to_string(attempt) + ".part";
+  return codec::Utf8Of(codec::PathOf(folder) / temporary);
 }
 
 }  // namespace zel::tool

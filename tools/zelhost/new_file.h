@@ -18,8 +18,10 @@ std::FILE* CreateNewFile(const std::string& path);
 // system's words name alone ("File name too long").
 Result OpenFailureCode(int error);
 
-// A temporary name in the folder, short enough to fit wherever a file's
-// own name fits: ".zelhost-PID-N.part".
-std::string TemporaryNameIn(const std::string& folder, int attempt);
+// A temporary name in the folder for a file of that name, short enough to
+// fit wherever a file's own name fits: ".NAME.zelhost-PID-N.part", with at
+// most the first 40 bytes of the name (whole characters), so that a look at
+// the folder tells whose it is.
+std::string TemporaryNameIn(const std::string& folder, const std::string& name, int attempt);
 
 }  // namespace zel::tool

@@ -1,5 +1,6 @@
 #include "output_file.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "new_file.h"
 #include "process_id.h"
 #include "temporary_files.h"
+#include "platform/codec/utf8_path.h"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
@@ -23,6 +25,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+
+#if defined(_WIN32)
+#define ZEL_FSEEK _fseeki64
+#else
+#define ZEL_FSEEK fseeko
 #endif
 
 namespace zel::tool {
@@ -57,7 +65,7 @@ bool FromFirstByte(std::FILE* file) {
 
 bool RenameOver(const std::string& from, const std::string& to) {
 #if defined(_WIN32)
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  return MoveFileExW(codec::PathOf(from).c_str(), codec::PathOf(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 #else
   return std::rename(from.c_str(), to.c_str()) == 0;
 #endif
@@ -115,7 +123,7 @@ Destination Follow(std::string path) {
 
 bool WritableByUs(const std::string& path) {
 #if defined(_WIN32)
-  return _access(path.c_str(), 2) == 0;
+  return _waccess(codec::PathOf(path).c_str(), 2) == 0;
 #else
   return access(path.c_str(), W_OK) == 0;
 #endif
@@ -123,7 +131,7 @@ bool WritableByUs(const std::string& path) {
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
-  return !b.empty() && fs::equivalent(a, b, error) && !error;
+  return !b.empty() && fs::equivalent(codec::PathOf(a), codec::PathOf(b), error) && !error;
 }
 
 // The file that replaces an existing one keeps its mode and, where the
@@ -139,7 +147,7 @@ void KeepOwnerAndMode(const std::string& existing, const std::string& replacemen
 #else
   (void)existing;
 #endif
-  fs::permissions(replacement, mode, error);
+  fs::permissions(codec::PathOf(replacement), mode, error);
 }
 
 std::unique_ptr<OutputFile> Refuse(Result code, const std::string& words, Result* why,
@@ -150,8 +158,8 @@ std::unique_ptr<OutputFile> Refuse(Result code, const std::string& words, Result
 }
 
 std::string FolderOf(const std::string& path) {
-  const fs::path folder = fs::path(path).parent_path();
-  return folder.empty() ? "." : folder.string();
+  const fs::path folder = codec::PathOf(path).parent_path();
+  return folder.empty() ? "." : codec::Utf8Of(folder);
 }
 
 }  // namespace
@@ -221,11 +229,26 @@ std::optional<size_t> LongestName(const std::string& folder) {
 #endif
 }
 
+// Windows' device that takes everything, as /dev/null does elsewhere (where
+// it is a device like any other): NUL, in any case, with or without a colon
+// or the device prefix.
+bool IsNullDevice(const std::string& path) {
+#if defined(_WIN32)
+  std::string name = path.rfind("\\\\.\\", 0) == 0 ? path.substr(4) : path;
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name == "NUL";
+#else
+  (void)path;
+  return false;
+#endif
+}
+
 // A new temporary file in the folder: its path, or empty with errno.
-std::string NewTemporary(const std::string& folder, std::FILE** file) {
+std::string NewTemporary(const std::string& folder, const std::string& name, std::FILE** file) {
   static int attempts = 0;
   for (int tries = 0; tries < 100; ++tries) {
-    const std::string path = TemporaryNameIn(folder, ++attempts);
+    const std::string path = TemporaryNameIn(folder, name, ++attempts);
     KeepTemporary(path);
     errno = 0;
     if ((*file = CreateNewFile(path)) != nullptr) return path;
@@ -240,13 +263,19 @@ std::string NewTemporary(const std::string& folder, std::FILE** file) {
 std::string SystemTemporaryFolder() {
   std::error_code error;
   const auto folder = fs::temp_directory_path(error);
-  return error ? "" : folder.string();
+  return error ? "" : codec::Utf8Of(folder);
 }
 
 }  // namespace
 
 std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const OutputChecks& checks,
                                              Result* why, std::string* reason) {
+  if (IsNullDevice(path)) {
+    std::FILE* file = codec::OpenFile(path, "wb");
+    if (file == nullptr)
+      return Refuse(0, std::string("cannot write: ") + std::strerror(errno), why, reason);
+    return std::unique_ptr<OutputFile>(new OutputFile({path, path, "", false, file, false}));
+  }
   const Destination to = path == "-" ? Destination{path, 1} : Follow(path);
   if (to.descriptor) {
     IgnoreBrokenPipes();
@@ -266,7 +295,7 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
   }
 
   std::error_code error;
-  const auto status = fs::status(to.path, error);
+  const auto status = fs::status(codec::PathOf(to.path), error);
   if (fs::is_directory(status)) return Refuse(host::ErrAccessDenied, "is a folder", why, reason);
   const bool exists = fs::exists(status);
   if (exists && SameFile(to.path, checks.input))
@@ -276,7 +305,7 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
     // A device or a FIFO takes the bytes as they come.
     IgnoreBrokenPipes();
     errno = 0;
-    std::FILE* file = std::fopen(to.path.c_str(), "wb");
+    std::FILE* file = codec::OpenFile(to.path, "wb");
     if (file == nullptr) {
       const int cause = errno;
       return Refuse(OpenFailureCode(cause), std::string("cannot write: ") + std::strerror(cause), why,
@@ -294,9 +323,9 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
     return Refuse(host::ErrAccessDenied, std::string("cannot write: ") + std::strerror(EACCES), why,
                   reason);
   const std::string folder = FolderOf(to.path);
-  if (!exists && !fs::is_directory(folder, error))
+  if (!exists && !fs::is_directory(codec::PathOf(folder), error))
     return Refuse(host::ErrFileNotFound, "no such folder: " + folder, why, reason);
-  const size_t nameLength = fs::path(to.path).filename().string().size();
+  const size_t nameLength = codec::Utf8Of(codec::PathOf(to.path).filename()).size();  // bytes, as the limit counts
   if (const auto longest = LongestName(folder); longest && nameLength > *longest)
     return Refuse(0, std::string("cannot write: ") + std::strerror(ENAMETOOLONG) + " (" +
                          std::to_string(nameLength) + " characters, the folder takes " +
@@ -307,11 +336,12 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
   // content copied over it once it is whole.
   const bool copyOver = exists && HasOtherLinks(to.path);
   std::FILE* file = nullptr;
-  std::string temporary = NewTemporary(folder, &file);
+  const std::string name = codec::Utf8Of(codec::PathOf(to.path).filename());
+  std::string temporary = NewTemporary(folder, name, &file);
   const int cause = errno;
   if (temporary.empty() && exists && OpenFailureCode(cause) == host::ErrAccessDenied) {
     const std::string elsewhere = SystemTemporaryFolder();
-    if (!elsewhere.empty()) temporary = NewTemporary(elsewhere, &file);
+    if (!elsewhere.empty()) temporary = NewTemporary(elsewhere, name, &file);
     if (temporary.empty())
       return Refuse(OpenFailureCode(errno),
                     "cannot make a temporary file in " + folder + " or " + elsewhere + ": " +
@@ -339,6 +369,11 @@ bool OutputFile::ReaderGone() const {
 }
 
 Result OutputFile::CloseFile(std::string* reason) {
+  // A descriptor the shell shares (standard output, /dev/fd/N) is left at
+  // the end of what was written, not after a header written again, so what
+  // the script writes next follows the sound.
+  if (seekable_ && parts_.temporary.empty() && sink_->Flush() == 0)
+    ZEL_FSEEK(sink_->File(), 0, SEEK_END);
   Result r = sink_->Close();
   if (r != 0) *reason = "cannot write: " + sink_->Reason();
   if (parts_.file != nullptr) {
@@ -360,13 +395,13 @@ namespace {
 // under every name. The words of a failure, or empty; *damaged once the
 // target has lost its earlier content.
 std::string CopyOver(const std::string& from, const std::string& to, bool* damaged, Result* code) {
-  std::FILE* in = std::fopen(from.c_str(), "rb");
+  std::FILE* in = codec::OpenFile(from, "rb");
   if (in == nullptr) {
     *code = host::ErrWriteFault;
     return std::string("cannot read its temporary file back: ") + std::strerror(errno);
   }
   errno = 0;
-  std::FILE* out = std::fopen(to.c_str(), "wb");
+  std::FILE* out = codec::OpenFile(to, "wb");
   if (out == nullptr) {
     const int cause = errno;
     std::fclose(in);

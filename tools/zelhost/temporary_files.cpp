@@ -27,8 +27,17 @@ extern "C" void RemoveAllAndDie(int signal) {
   std::raise(signal);
 }
 
-// Set once per run: a handler with nothing to remove dies as the default would.
-bool g_handling = false;
+// A signal ignored when the run began (nohup, a background job) stays
+// ignored: that run was not to end by it. The handlers are set once per run:
+// with nothing to remove, one dies as the default would.
+bool g_installed = false;
+
+void Install() {
+  if (g_installed) return;
+  g_installed = true;
+  for (int signal : kEndingSignals)
+    if (std::signal(signal, RemoveAllAndDie) == SIG_IGN) std::signal(signal, SIG_IGN);
+}
 
 }  // namespace
 
@@ -37,9 +46,7 @@ void KeepTemporary(const std::string& path) {
   for (auto& slot : g_paths) {
     if (slot[0] != '\0') continue;
     std::memcpy(slot, path.c_str(), path.size() + 1);
-    if (!g_handling)
-      for (int signal : kEndingSignals) std::signal(signal, RemoveAllAndDie);
-    g_handling = true;
+    Install();
     return;
   }
 }
@@ -51,7 +58,7 @@ void ForgetTemporary(const std::string& path) {
 
 void StartTemporariesAfresh() {
   for (auto& slot : g_paths) slot[0] = '\0';
-  g_handling = false;
+  g_installed = false;
 }
 
 void RemoveTemporary(const std::string& path) {
