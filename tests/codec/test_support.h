@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -24,6 +26,10 @@ class TempDir {
 };
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
+// Success when the bytes are equal; else where they first differ, which a
+// dump of thousands of bytes would hide.
+::testing::AssertionResult SameBytes(std::span<const uint8_t> actual,
+                                     std::span<const uint8_t> expected);
 void WriteBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 std::vector<uint8_t> RandomBytes(uint32_t seed, size_t count);
 

@@ -108,11 +108,7 @@ Bytes HostForm(const SoundFile& file) {
 }
 
 ::testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& expected) {
-  if (actual == expected) return ::testing::AssertionSuccess();
-  size_t at = 0;
-  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-  return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
-                                       << " were expected; the first difference is at byte " << at;
+  return codec::test::SameBytes(actual, expected);
 }
 
 Bytes Swapped(Bytes bytes) {

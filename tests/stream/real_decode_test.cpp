@@ -75,14 +75,6 @@ std::vector<TestFile> Files() {
   };
 }
 
-::testing::AssertionResult SameOrWhere(const Bytes& actual, const Bytes& expected) {
-  if (actual == expected) return ::testing::AssertionSuccess();
-  size_t at = 0;
-  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-  return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
-                                       << " were expected; the first difference is at byte " << at;
-}
-
 Bytes LibraryDecode(const TestFile& f) {
   codec::Decoder decoder(f.kind);
   Bytes out(2 * decoder.MaxSamples(f.dataSize));
@@ -211,7 +203,7 @@ TEST_F(RealDecodeTest, AnAnchorAfterReadingReadsTheSameSoundAgain) {
     receptor->Clear();
     EXPECT_EQ(receptor->ReadAll(stream), Ok);
     const Bytes rest(expected.begin() + 2 * c.skippedFrames, expected.end());
-    EXPECT_TRUE(SameOrWhere(receptor->Bytes(), rest));
+    EXPECT_TRUE(codec::test::SameBytes(receptor->Bytes(), rest));
   }
 }
 
@@ -250,7 +242,7 @@ TEST_F(RealDecodeTest, HostStreamsThatReadShortOrCannotGrowLoseNoSound) {
       ASSERT_EQ(reader->SetSource(source.Get()), Ok);
       ASSERT_EQ(reader->Push(receptor.Get(), IID_SoundStreamReceptor), Ok);
       EXPECT_EQ(receptor->LastResult(), ErrEndOfData);
-      EXPECT_TRUE(SameOrWhere(receptor->Bytes(), expected));
+      EXPECT_TRUE(codec::test::SameBytes(receptor->Bytes(), expected));
       host.faults.Clear();
     }
   }
