@@ -53,13 +53,13 @@ class Import {
       : session_(session), options_(options), trace_(trace) {}
 
   // The reader's answer: 0 when the whole sound went to the writer.
-  Result Run(const std::string& path, std::shared_ptr<host::Sink> sink) {
+  Result Run(const std::string& path, uint32_t dataPosition, std::shared_ptr<host::Sink> sink) {
     const auto classId = session_.ClassForPattern("*.zel");
     if (!classId) return ErrNoClass;
     if (Result r = session_.Module().CreateInstance(*classId, &instance_)) return r;
     auto reader = instance_->Interface<SoundReader>(IID_SoundReader);
     if (!reader) return ErrNoInterface;
-    dataPosition_ = DataPositionOf(path);
+    dataPosition_ = dataPosition;
     auto source = session_.Host().FileAt(path);
     trace_.Start();
     Result r = reader->SetSource(source.Get());
@@ -193,7 +193,8 @@ int DecodeOne(Session& session, const DecodeOptions& options, bool announce) {
   Trace trace(session.Host().journal, options.trace);
   Import import(session, options, trace);
   const uint64_t fileBytes = FileBytes(input->Path());
-  const uint16_t formatTag = FormatTagOf(input->Path());
+  const InputHead head = ReadInputHead(input->Path());
+  const uint16_t formatTag = head.formatTag;
   auto writer = std::make_shared<WavWriter>(output->Sink(), output->Seekable(), [&] {
     const SoundDescription* d = import.Description();
     return d ? LayoutFor(*d, options, fileBytes, import.DataPosition(), formatTag) : WavLayout{};
@@ -208,7 +209,7 @@ int DecodeOne(Session& session, const DecodeOptions& options, bool announce) {
     progress.Update(done, writer->Layout().expectedBytes);
   });
 
-  Result r = import.Run(input->Path(), trim);
+  Result r = import.Run(input->Path(), head.dataPosition, trim);
   if (r != Ok && trim->Enough()) r = Ok;  // the delivery was ended where the output ends
   bool outputFailed = output->Sink().Failure() != 0;
   if (r == Ok) outputFailed = (r = writer->Finish()) != Ok;
