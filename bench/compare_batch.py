@@ -213,5 +213,5 @@ def table(result):
         lines.append(f"{r['command']:<26}{r['median'] * 1000:>10.2f}"
                      f"{(max(s) - min(s)) / r['median'] * 100:>7.0f}%{r['median'] / sox:>10.2f}")
     lines += ["", "time/cp: median time over cp's; x xargs: xargs -P of sox's median time over "
-              "the command's; time/sox: median time over sox's"]
+              "the command's;", "time/sox: median time over sox's"]
     return "\n".join(lines) + "\n"
