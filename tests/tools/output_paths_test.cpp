@@ -344,6 +344,28 @@ TEST_F(OutputPathsTest, EveryCommandTakesTwoDashesAndAModule) {
   }
 }
 
+// The temporary name fits wherever the name fits: a name as long as the
+// folder takes is written; a longer one is refused for what it is, not as a
+// full disk.
+TEST_F(OutputPathsTest, ANameAsLongAsTheFolderTakesIsWritten) {
+  for (const size_t length : {size_t{236}, size_t{250}, size_t{255}, size_t{256}}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 4, 'n') + ".wav";
+    const int status = Shell("rm -f n*.wav; \"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o " + name);
+    if (length <= 255) {
+      EXPECT_EQ(status, 0) << Errors();
+      EXPECT_TRUE(File(name) == Reference());
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(Errors().find(": cannot write: File name too long"), std::string::npos) << Errors();
+      EXPECT_EQ(Errors().find("ErrWriteFault"), std::string::npos) << Errors();
+    }
+    for (const auto& entry : fs::directory_iterator(At(".")))
+      EXPECT_EQ(entry.path().filename().string().find(".zelhost-"), std::string::npos)
+          << entry.path() << " was left behind";
+  }
+}
+
 // Text that cannot reach standard output fails the run, as other tools fail.
 TEST_F(OutputPathsTest, TextThatCannotBeWrittenFailsTheRun) {
   const char* const kCommands[] = {
