@@ -10,9 +10,9 @@
 // come before the file: byte 4 a fault of the host's fault plan (kFaults),
 // bytes 5-6 the call it hits, byte 7 the bytes a shortened or capped read
 // delivers (its top bit: decode buffers of fixed size besides); the stream
-// receptor then keeps the stream, goes to an anchor and reads it again. An
-// import without a fault that read from the start and reads again from
-// frame 0 must read the same sound twice.
+// receptor then keeps the stream, goes to an anchor and reads it again, and
+// is handed the stream once more. An import without a fault that read from
+// the start and reads again from frame 0 must read the same sound twice.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -160,7 +160,18 @@ void Import(host::Host& host, host::Instance& instance, const Options& options,
   StartAtAnchor(*streamed.Get(), options.anchor);
   if (options.extended) streamed->KeepStream();
   const Result pushed = reader->Push(streamed.Get(), IID_SoundStreamReceptor);
-  if (options.extended) ReadAgain(host, *streamed.Get(), options, pushed);
+  if (options.extended) {
+    const std::vector<uint8_t> firstReading = streamed->Bytes();
+    ReadAgain(host, *streamed.Get(), options, pushed);
+    // Handed over again, the stream is rewound with its decoder begun.
+    streamed->Clear();
+    streamed->KeepStream();
+    const Result again = reader->Push(streamed.Get(), IID_SoundStreamReceptor);
+    if (options.fault == Fault::None && options.delivery != host::Delivery::WholeFile &&
+        options.anchor % 4 == 0 && pushed == Ok && again == Ok) {
+      Check(streamed->Bytes() == firstReading, "a second hand-over reads other sound");
+    }
+  }
   streamed->Clear();
   reader->SetSource(nullptr);
   host.faults.Clear();
