@@ -2,6 +2,10 @@
 
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace zel::tool {
 namespace {
 
@@ -11,6 +15,14 @@ constexpr int kCutShort = 3;
 unsigned Cores() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : cores;
+}
+
+// What one file frees, the next takes again: the heap keeps its top rather
+// than giving it back to the system and asking for it once more.
+void KeepTheHeap() {
+#if defined(__GLIBC__)
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
 }
 
 int RunHere(const BatchWork& work) {
@@ -40,6 +52,7 @@ unsigned JobsOption(const CommandLine& line) {
 
 int RunBatch(const BatchWork& work, unsigned jobs) {
   if (jobs > work.files) jobs = static_cast<unsigned>(work.files);
+  KeepTheHeap();  // workers forked later keep it as well
   if (jobs <= 1) return RunHere(work);
   return RunInWorkers(work, jobs);
 }
