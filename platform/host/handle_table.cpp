@@ -5,10 +5,22 @@
 #include "platform/host/books.h"
 
 namespace zel::host {
+namespace {
+
+constexpr size_t kSpares = 4;
+
+}  // namespace
 
 uint32_t HandleTable::Allocate(uint32_t bytes) {
   try {
     auto block = std::make_shared<MemoryBlock>();
+    auto fits = spare_.end();
+    for (auto it = spare_.begin(); it != spare_.end(); ++it)
+      if (it->size() >= bytes && (fits == spare_.end() || it->size() < fits->size())) fits = it;
+    if (fits != spare_.end()) {
+      block->bytes = std::move(*fits);
+      spare_.erase(fits);
+    }
     block->bytes.resize(bytes);
     block->capacity = bytes;
     uint32_t handle = next_++;
@@ -24,10 +36,14 @@ uint32_t HandleTable::Allocate(uint32_t bytes) {
 }
 
 bool HandleTable::Free(uint32_t handle) {
-  if (blocks_.erase(handle) == 0) {
+  auto it = blocks_.find(handle);
+  if (it == blocks_.end()) {
     books_.HandleClosed(handle);  // books the error
     return false;
   }
+  if (it->second.use_count() == 1 && spare_.size() < kSpares)
+    spare_.push_back(std::move(it->second->bytes));
+  blocks_.erase(it);
   books_.HandleClosed(handle);
   return true;
 }
