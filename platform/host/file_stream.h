@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/buffer_pool.h"
 #include "platform/host/stream_base.h"
 
 namespace zel::host {
@@ -36,7 +37,7 @@ class FileStream final : public StreamBase {
   std::string path_;
   Direction direction_;
   std::FILE* file_ = nullptr;
-  std::vector<uint8_t> buffer_;
+  PooledBuffer buffer_;
   uint8_t* window_ = nullptr;  // the page-aligned part of buffer_ in use
   uint32_t bufferStart_ = 0;   // file position of buffer_[0]
   uint32_t bufferLength_ = 0;  // bytes read ahead, or bytes waiting to be written

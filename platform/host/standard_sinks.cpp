@@ -82,15 +82,15 @@ std::unique_ptr<FileSink> FileSink::StandardOutput() {
 }
 
 FileSink::FileSink(std::FILE* file, bool owned)
-    : buffer_(owned ? new (std::nothrow) char[kBufferSize + kPageSize] : nullptr),
+    : buffer_(owned ? kBufferSize + kPageSize : 0),
       file_(file),
       owned_(owned) {
   // Only a file of our own, opened just now: stdio takes a buffer before the
   // first byte only, and must not keep ours after the sink has gone. The
   // buffer starts on a page, as the file does.
-  if (file_ == nullptr || buffer_ == nullptr) return;
-  const auto address = reinterpret_cast<uintptr_t>(buffer_.get());
-  char* page = buffer_.get() + (kPageSize - address % kPageSize) % kPageSize;
+  if (file_ == nullptr || buffer_.empty()) return;
+  const auto address = reinterpret_cast<uintptr_t>(buffer_.data());
+  char* page = reinterpret_cast<char*>(buffer_.data()) + (kPageSize - address % kPageSize) % kPageSize;
   std::setvbuf(file_, page, _IOFBF, kBufferSize);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/buffer_pool.h"
 #include "platform/host/sink.h"
 
 namespace zel::host {
@@ -97,7 +98,7 @@ class FileSink final : public Sink {
   // stay in step.
   static constexpr size_t kBufferSize = 1 << 20;
   static constexpr size_t kPageSize = 4096;
-  std::unique_ptr<char[]> buffer_;
+  PooledBuffer buffer_;
 
   std::FILE* file_;
   bool owned_ = false;

@@ -58,8 +58,10 @@ std::string TemporaryNameIn(const std::string& folder, const std::string& name, 
   constexpr size_t kNameBytes = 40;
   size_t cut = std::min(name.size(), kNameBytes);
   while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-  const std::string temporary = "." + name.substr(0, cut) + ".zelhost-" + std::to_string(ProcessId()) +
-                                "-" + std::to_string(attempt) + ".part";
+  // Built by appending: GCC 12 at -O3 warns, falsely, on "." + a temporary.
+  std::string temporary(1, '.');
+  temporary.append(name, 0, cut);
+  temporary += ".zelhost-" + std::to_string(ProcessId()) + "-" + std::to_string(attempt) + ".part";
   return codec::Utf8Of(codec::PathOf(folder) / temporary);
 }
 
