@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "probe/call_guard.h"
@@ -33,6 +34,9 @@ struct Instances {
   std::vector<ClassHooks> classes;
   std::map<const void*, Shadow*> byHost;
   std::map<const void*, Shadow*> byShadow;
+  // Records begun on a header the host had not written: the module works on
+  // them past the probe, unchecked, as the breach of the header said.
+  std::set<const void*> unchecked;
 };
 
 Instances* instances = nullptr;
@@ -103,6 +107,10 @@ ZelResult ZEL_CALL InitHook(ZelInstanceHeader* instance) {
                                                    : instance->Operations == nullptr ? "word 0, the operations"
                                                    : instance->Callback == nullptr ? "word 2, the HostCallback"
                                                                                    : "word 3, the HostAllocator"));
+    if (instance != nullptr) {
+      std::lock_guard<std::recursive_mutex> hold(all.lock);
+      all.unchecked.insert(instance);
+    }
     return hooks->init(instance);
   }
   auto* shadow = new Shadow{instance, nullptr, hooks};
@@ -180,6 +188,7 @@ ZelInstanceHeader* ShadowOf(ZelInstanceHeader* instance, const char* call) {
   auto found = all.byHost.find(instance);
   if (found == all.byHost.end()) {
     if (FindShadow(instance) != nullptr) return instance;  // the module asking for itself
+    if (all.unchecked.count(instance) != 0) return nullptr;
     Breach(rules::kInitFirst, std::string(call) + " on an instance InitInstance was not called on");
     return nullptr;
   }
@@ -221,6 +230,7 @@ void FreeShadows() {
   }
   all.byShadow.clear();
   all.byHost.clear();
+  all.unchecked.clear();
   delete instances;
   instances = nullptr;
 }
