@@ -21,6 +21,8 @@ bool ReplaceHooks(const ZelGuid* classId, uint32_t instanceSize, ZelInitInstance
 // A terminated record is reported, and its shadow answered.
 ZelInstanceHeader* ShadowOf(ZelInstanceHeader* instance, const char* call);
 void FreeShadows();
+// Whether an instance was begun and not yet terminated.
+bool InstancesAlive();
 // The module's part of each live instance, copied into the host's record, so
 // a host that looks into its record sees what it would see without the probe.
 void SyncRecords();
