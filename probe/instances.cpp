@@ -149,6 +149,7 @@ ZelResult ZEL_CALL InitHook(ZelInstanceHeader* instance) {
     if (auto old = all.byHost.find(instance); old != all.byHost.end()) old->second->terminated = true;
     all.byHost[instance] = shadow;
     all.byShadow[shadow->record] = shadow;
+    all.unchecked.erase(instance);  // begun again, on a written header
   }
   if (Tracing()) Trace("> InitInstance()");
   const Result r = hooks->init(shadow->record);
