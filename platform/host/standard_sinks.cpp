@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/codec/utf8_path.h"
 #include "platform/host/host_results.h"
 
 #if defined(_WIN32)
@@ -64,7 +65,7 @@ Result ChecksumSink::Put(const uint8_t* bytes, size_t count) {
 std::unique_ptr<FileSink> FileSink::Create(const std::string& path, Result* why,
                                            std::string* reason) {
   errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = codec::OpenFile(path, "wb");
   if (file == nullptr) {
     const int error = errno;
     if (why != nullptr) *why = OpenFailure(error);

@@ -55,7 +55,7 @@ class ChecksumSink final : public Sink {
 };
 
 // Writes to a stdio file: one the caller opened and keeps (standard output
-// among them), or one it opens by path and closes when it goes. Put writes
+// among them), or one it opens by its UTF-8 path and closes when it goes. Put writes
 // through stdio's buffer; a short write fails the sink for good, and the
 // system's reason stays in Reason().
 class FileSink final : public Sink {
