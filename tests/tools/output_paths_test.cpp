@@ -366,6 +366,38 @@ TEST_F(OutputPathsTest, ANameAsLongAsTheFolderTakesIsWritten) {
   }
 }
 
+// A write that fails is named by its cause: a full disk as one, a file grown
+// past the size the process may write (ulimit -f, its signal ignored) in the
+// system's words and not as a full disk. Nothing is left behind, and the
+// earlier file stays as it was.
+TEST_F(OutputPathsTest, AFailedWriteIsNamedByItsCause) {
+  const std::string limited = "printf old > out; trap '' XFSZ; ulimit -f 16; \"$ZELHOST\" ";
+  struct Case {
+    const char* name;
+    std::string script;
+    const char* words;
+  } cases[] = {
+      {"a full disk", "printf old > out; \"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o /dev/full",
+       "/dev/full: cannot write: No space left on device: ErrWriteFault (0x8007001D)\n"},
+      {"decode past the size limit", limited + "decode \"$SAMPLES/speech-ulaw.zel\" -o out",
+       "out: cannot write: File too large"},
+      {"encode past the size limit", limited + "encode \"$SAMPLES/speech.wav\" -o out --codec pcm16",
+       "out: cannot write: File too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Shell(c.script), 1) << Errors();
+    EXPECT_NE(Errors().find(c.words), std::string::npos) << Errors();
+    if (std::string(c.words).find("No space") == std::string::npos) {
+      EXPECT_EQ(Errors().find("ErrWriteFault"), std::string::npos) << Errors();
+    }
+    EXPECT_EQ(File("out"), "old");
+    for (const auto& entry : fs::directory_iterator(At(".")))
+      EXPECT_EQ(entry.path().filename().string().find(".zelhost-"), std::string::npos)
+          << entry.path() << " was left behind";
+  }
+}
+
 // Text that cannot reach standard output fails the run, as other tools fail.
 TEST_F(OutputPathsTest, TextThatCannotBeWrittenFailsTheRun) {
   const char* const kCommands[] = {
