@@ -413,14 +413,17 @@ std::string CopyOver(const std::string& from, const std::string& to, bool* damag
   std::string problem;
   int cause = 0;
   for (size_t n; problem.empty() && (n = std::fread(block.data(), 1, block.size(), in)) > 0;)
-    if (std::fwrite(block.data(), 1, n, out) != n) problem = std::strerror(cause = errno);
-  if (problem.empty() && std::ferror(in)) problem = "its temporary file cannot be read back";
+    if (std::fwrite(block.data(), 1, n, out) != n)
+      problem = std::string("cannot write: ") + std::strerror(cause = errno);
+  if (problem.empty() && std::ferror(in))
+    problem = std::string("its temporary file cannot be read back: ") + std::strerror(cause = errno);
   errno = 0;
-  if (std::fclose(out) != 0 && problem.empty()) problem = std::strerror(cause = errno);
+  if (std::fclose(out) != 0 && problem.empty())
+    problem = std::string("cannot write: ") + std::strerror(cause = errno);
   std::fclose(in);
-  if (problem.empty()) return "";
-  *code = OpenFailureCode(cause) != 0 ? OpenFailureCode(cause) : host::ErrHostFailure;
-  return "cannot write: " + problem;
+  if (!problem.empty())
+    *code = OpenFailureCode(cause) != 0 ? OpenFailureCode(cause) : host::ErrHostFailure;
+  return problem;
 }
 
 }  // namespace
