@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -461,14 +462,16 @@ TEST_F(OutputPathsTest, ANameAsLongAsTheFolderTakesIsWritten) {
 
 // A write that fails is named by its cause: a full disk as one, a file grown
 // past the size the process may write (ulimit -f, its signal ignored) in the
-// system's words and not as a full disk. Nothing is left behind, and the
-// earlier file stays as it was.
+// system's words and not as a full disk; where that signal ends the run, it
+// ends it as an interruption does. Nothing is left behind, and the earlier
+// file stays as it was.
 TEST_F(OutputPathsTest, AFailedWriteIsNamedByItsCause) {
   const std::string limited = "printf old > out; trap '' XFSZ; ulimit -f 16; \"$ZELHOST\" ";
   struct Case {
     const char* name;
     std::string script;
     const char* words;
+    int exit = 1;
   } cases[] = {
       {"a full disk", "printf old > out; \"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o /dev/full",
        "/dev/full: cannot write: No space left on device: ErrWriteFault (0x8007001D)\n"},
@@ -476,10 +479,13 @@ TEST_F(OutputPathsTest, AFailedWriteIsNamedByItsCause) {
        "out: cannot write: File too large"},
       {"encode past the size limit", limited + "encode \"$SAMPLES/speech.wav\" -o out --codec pcm16",
        "out: cannot write: File too large"},
+      {"decode ended by the size limit's signal",
+       "printf old > out; ulimit -f 16; \"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o out", "",
+       128 + SIGXFSZ},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Shell(c.script), 1) << Errors();
+    EXPECT_EQ(Shell(c.script), c.exit) << Errors();
     EXPECT_NE(Errors().find(c.words), std::string::npos) << Errors();
     if (std::string(c.words).find("No space") == std::string::npos) {
       EXPECT_EQ(Errors().find("ErrWriteFault"), std::string::npos) << Errors();
