@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/codec/utf8_path.h"
 #include "platform/host/host.h"
 
 namespace zel::host {
@@ -44,7 +45,7 @@ FileStream::~FileStream() {
 }
 
 Result FileStream::DoOpen(uint32_t, uint32_t) {
-  file_ = std::fopen(path_.c_str(), direction_ == Direction::Read ? "rb" : "wb");
+  file_ = codec::OpenFile(path_, direction_ == Direction::Read ? "rb" : "wb");
   if (file_ == nullptr) return direction_ == Direction::Read ? ErrFileNotFound : ErrAccessDenied;
   // The stream buffers for itself; a second buffer in stdio would copy twice.
   std::setvbuf(file_, nullptr, _IONBF, 0);

@@ -10,7 +10,8 @@
 
 namespace zel::host {
 
-// A stream on a file by path, read-only or write-only. Reads go through a
+// A stream on a file by its UTF-8 path (opened by its wide name on Windows),
+// read-only or write-only. Reads go through a
 // page-aligned buffer of 1 MiB filled from page boundaries of the file;
 // writes gather in it, and writes as large as the buffer go straight to the
 // file. The file is opened by Open: for reading it

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/host/host_results.h"
+#include "platform/host/file_failure.h"
 #include "process_id.h"
 #include "platform/codec/utf8_path.h"
 
@@ -34,25 +34,7 @@ std::FILE* CreateNewFile(const std::string& path) {
   return file;
 }
 
-Result OpenFailureCode(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return host::ErrFileNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-      return host::ErrAccessDenied;
-    case ENOSPC:
-#if defined(EDQUOT)
-    case EDQUOT:
-#endif
-      return host::ErrWriteFault;
-    default:
-      return 0;
-  }
-}
+Result OpenFailureCode(int error) { return host::FileFailureCode(error); }
 
 std::string TemporaryNameIn(const std::string& folder, const std::string& name, int attempt) {
   constexpr size_t kNameBytes = 40;

@@ -13,11 +13,12 @@ constexpr size_t kPathBytes = 4096;
 char g_paths[kSlots][kPathBytes];
 
 // The signals that end a run from outside: an interrupt, a kill, a closed
-// terminal or ssh session, a quit.
+// terminal or ssh session, a quit, a file grown past the size limit
+// (ulimit -f).
 #if defined(_WIN32)
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM};
 #else
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
 #endif
 
 extern "C" void RemoveAllAndDie(int signal) {
