@@ -23,6 +23,25 @@ endif()
 set(ZEL_INSTALL_CMAKE_DIR lib/cmake/ZelImport)
 set(ZEL_INSTALL_DOC_DIR share/doc/zel)
 
+# What is installed and packaged is stripped; the build tree keeps the debug
+# information, in NAME.debug beside each program and library.
+install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
+if(CMAKE_OBJCOPY)
+  set(debug_files "")
+  set(stripped_targets zelhost zelimport zelcodec)
+  set(stripped_files ${ZEL_ZELHOST_FILE} ${ZEL_MODULE_FILE} ${ZEL_CODEC_FILE})
+  foreach(target file IN ZIP_LISTS stripped_targets stripped_files)
+    if(TARGET ${target})
+      set(built ${CMAKE_BINARY_DIR}/bin/${file})
+      add_custom_command(OUTPUT ${built}.debug
+        COMMAND ${CMAKE_OBJCOPY} --only-keep-debug ${built} ${built}.debug
+        DEPENDS ${target} VERBATIM)
+      list(APPEND debug_files ${built}.debug)
+    endif()
+  endforeach()
+  add_custom_target(zel_debug_files ALL DEPENDS ${debug_files})
+endif()
+
 if(TARGET zelhost)
   install(TARGETS zelhost RUNTIME DESTINATION bin)
 endif()

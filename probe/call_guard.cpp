@@ -77,6 +77,12 @@ IntoHost::~IntoHost() {
   if (calls.owner == std::this_thread::get_id() && !calls.frames.empty()) calls.frames.pop_back();
 }
 
+bool OnlyCall() {
+  Calls& calls = TheCalls();
+  std::lock_guard<std::mutex> hold(calls.lock);
+  return calls.frames.size() == 1 && calls.owner == std::this_thread::get_id();
+}
+
 void FreeCalls() {
   delete calls;
   calls = nullptr;

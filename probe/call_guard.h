@@ -31,6 +31,9 @@ class IntoHost {
   IntoHost& operator=(const IntoHost&) = delete;
 };
 
+// Whether the calling thread's one call into the module is the only call
+// running across the boundary.
+bool OnlyCall();
 // At the probe's unload.
 void FreeCalls();
 

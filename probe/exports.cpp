@@ -38,7 +38,7 @@ constexpr Result kNoModule = ErrNoClass;
 
 void End() {
   if (ended.exchange(true)) return;
-  if (Real() != nullptr) {
+  if (RealWasLoaded()) {
     if (!unloadAsked.load())
       Breach(rules::kCanUnloadAsked, "the probe was unloaded without DllCanUnloadNow asked since "
                                      "the last interface object was made");
@@ -122,6 +122,10 @@ ZEL_EXPORT ZelResult ZEL_CALL DllCanUnloadNow(void) {
     Breach(rules::kModuleResults, "DllCanUnloadNow() -> " + ResultText(r) +
                                       ", neither 0 nor ErrInstancesAlive");
   WriteReport();
+  // The module goes back when it could go and nothing of it is held: on
+  // Windows the probe's own unload runs in DllMain, where no library may be
+  // freed. A later call loads it again.
+  if (r == 0 && OnlyCall() && !InstancesAlive() && !ModuleObjectsHeld()) UnloadReal();
   return r;
 }
 
@@ -141,6 +145,8 @@ ZEL_EXPORT ZelResult ZEL_CALL DllGetClassObject(const ZelGuid* classId, const Ze
 
 #if defined(_WIN32)
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  // A module not given back at DllCanUnloadNow stays to the process's end:
+  // no library may be freed while DllMain runs.
   if (reason == DLL_PROCESS_DETACH) {
     End();
     StopWatching();

@@ -78,11 +78,11 @@ class BlockReceptorProxy final : public ReceptorProxy<SoundReceptor>, public Len
     if (call.Dead()) return ErrNotSupported;
     const Result r = In()->GetBuffer(sizeHint, buffer, capacity);
     if (r != 0 || buffer == nullptr || capacity == nullptr) return r;
-    if (*buffer == nullptr || *capacity == 0) {
+    if (*buffer == nullptr || *capacity == 0)
       Breach(rules::kBufferLent, Name() + ".GetBuffer(" + Number(sizeHint) + ") -> Ok, " +
                                      (*buffer == nullptr ? "a null buffer" : "0 bytes"));
-      return r;
-    }
+    // Even a buffer of 0 bytes is lent, and is the module's to put back.
+    if (*buffer == nullptr) return r;
     if (lent_.Out())
       Breach(rules::kModuleBufferReturned,
              Name() + ".GetBuffer(" + Number(sizeHint) + ") while the buffer lent before is out");

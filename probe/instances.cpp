@@ -9,6 +9,7 @@
 #include "probe/call_guard.h"
 #include "probe/host_proxies.h"
 #include "probe/proxy.h"
+#include "probe/real_module.h"
 #include <zel/identifiers.h>
 
 namespace zel::probe {
@@ -16,9 +17,11 @@ namespace {
 
 struct ClassHooks {
   ZelGuid classId;
+  bool anyClass;  // asked with no class id
   uint32_t size;
   ZelInitInstanceHook init;
   ZelTermInstanceHook term;
+  uint32_t generation;  // of the module load they came from
 };
 
 struct Shadow {
@@ -33,6 +36,9 @@ struct Instances {
   std::vector<ClassHooks> classes;
   std::map<const void*, Shadow*> byHost;
   std::map<const void*, Shadow*> byShadow;
+  // Records begun on a header the host had not written: the module works on
+  // them past the probe, unchecked, as the breach of the header said.
+  std::map<const void*, bool> unchecked;  // whether terminated
 };
 
 Instances* instances = nullptr;
@@ -50,6 +56,27 @@ Shadow* FindShadow(const void* record) {
   std::lock_guard<std::recursive_mutex> hold(all.lock);
   auto found = all.byShadow.find(record);
   return found == all.byShadow.end() ? nullptr : found->second;
+}
+
+// The real hooks of a class, asked again of a module loaded again since.
+const ClassHooks* HooksOf(size_t index) {
+  Instances& all = TheInstances();
+  std::lock_guard<std::recursive_mutex> hold(all.lock);
+  ClassHooks& hooks = all.classes.at(index);
+  const RealModule* real = Real();
+  if (real != nullptr && hooks.generation != RealGeneration()) {
+    uint32_t size = 0;
+    ZelInitInstanceHook init = nullptr;
+    ZelTermInstanceHook term = nullptr;
+    if (real->ClassForm(hooks.anyClass ? nullptr : &hooks.classId, &size, &init, &term) == 0 &&
+        init != nullptr && term != nullptr) {
+      hooks.size = size;
+      hooks.init = init;
+      hooks.term = term;
+    }
+    hooks.generation = RealGeneration();
+  }
+  return &hooks;
 }
 
 // The operations of a shadow: the host's instance operations on its own record.
@@ -91,11 +118,7 @@ template <size_t N>
 ZelResult ZEL_CALL InitHook(ZelInstanceHeader* instance) {
   IntoModule call(&kHookCall, "InitInstance");
   Instances& all = TheInstances();
-  const ClassHooks* hooks;
-  {
-    std::lock_guard<std::recursive_mutex> hold(all.lock);
-    hooks = &all.classes.at(N);
-  }
+  const ClassHooks* hooks = HooksOf(N);
   if (instance == nullptr || instance->Operations == nullptr || instance->Callback == nullptr ||
       instance->Allocator == nullptr) {
     Breach(rules::kInstanceHeader, "InitInstance on a record whose header lacks " +
@@ -103,6 +126,10 @@ ZelResult ZEL_CALL InitHook(ZelInstanceHeader* instance) {
                                                    : instance->Operations == nullptr ? "word 0, the operations"
                                                    : instance->Callback == nullptr ? "word 2, the HostCallback"
                                                                                    : "word 3, the HostAllocator"));
+    if (instance != nullptr) {
+      std::lock_guard<std::recursive_mutex> hold(all.lock);
+      all.unchecked[instance] = false;
+    }
     return hooks->init(instance);
   }
   auto* shadow = new Shadow{instance, nullptr, hooks};
@@ -122,6 +149,7 @@ ZelResult ZEL_CALL InitHook(ZelInstanceHeader* instance) {
     if (auto old = all.byHost.find(instance); old != all.byHost.end()) old->second->terminated = true;
     all.byHost[instance] = shadow;
     all.byShadow[shadow->record] = shadow;
+    all.unchecked.erase(instance);  // begun again, on a written header
   }
   if (Tracing()) Trace("> InitInstance()");
   const Result r = hooks->init(shadow->record);
@@ -133,14 +161,17 @@ template <size_t N>
 ZelResult ZEL_CALL TermHook(ZelInstanceHeader* instance) {
   IntoModule call(&kHookCall, "TermInstance");
   Instances& all = TheInstances();
-  const ClassHooks* hooks;
+  const ClassHooks* hooks = HooksOf(N);
   Shadow* shadow = nullptr;
   {
     std::lock_guard<std::recursive_mutex> hold(all.lock);
-    hooks = &all.classes.at(N);
     if (auto found = all.byHost.find(instance); found != all.byHost.end()) shadow = found->second;
   }
   if (Tracing()) Trace("> TermInstance()");
+  if (shadow == nullptr) {
+    std::lock_guard<std::recursive_mutex> hold(all.lock);
+    if (auto found = all.unchecked.find(instance); found != all.unchecked.end()) found->second = true;
+  }
   if (shadow == nullptr) return hooks->term(instance);
   if (shadow->terminated) Breach(rules::kTermLast, "TermInstance on an instance already terminated");
   const Result r = hooks->term(shadow->record);
@@ -161,13 +192,19 @@ bool ReplaceHooks(const ZelGuid* classId, uint32_t instanceSize, ZelInitInstance
   Instances& all = TheInstances();
   std::lock_guard<std::recursive_mutex> hold(all.lock);
   const ZelGuid id = classId != nullptr ? *classId : ZelNullId;
+  const uint32_t generation = RealGeneration();
   size_t index = 0;
+  // A class asked again of a module loaded again keeps its place.
   while (index < all.classes.size() &&
-         !(ZelGuidEqual(&all.classes[index].classId, &id) && all.classes[index].init == *init))
+         !(ZelGuidEqual(&all.classes[index].classId, &id) &&
+           all.classes[index].anyClass == (classId == nullptr) &&
+           (all.classes[index].init == *init || all.classes[index].generation != generation)))
     ++index;
   if (index == all.classes.size()) {
     if (index == kClasses) return false;
-    all.classes.push_back(ClassHooks{id, instanceSize, *init, *term});
+    all.classes.push_back(ClassHooks{id, classId == nullptr, instanceSize, *init, *term, generation});
+  } else {
+    all.classes[index] = ClassHooks{id, classId == nullptr, instanceSize, *init, *term, generation};
   }
   *init = kInitHooks[index];
   *term = kTermHooks[index];
@@ -180,6 +217,11 @@ ZelInstanceHeader* ShadowOf(ZelInstanceHeader* instance, const char* call) {
   auto found = all.byHost.find(instance);
   if (found == all.byHost.end()) {
     if (FindShadow(instance) != nullptr) return instance;  // the module asking for itself
+    if (auto ended = all.unchecked.find(instance); ended != all.unchecked.end()) {
+      if (ended->second)
+        Breach(rules::kTermLast, std::string(call) + " on an instance after its TermInstance");
+      return nullptr;
+    }
     Breach(rules::kInitFirst, std::string(call) + " on an instance InitInstance was not called on");
     return nullptr;
   }
@@ -197,6 +239,16 @@ void SyncRecords() {
                 reinterpret_cast<const uint8_t*>(shadow->record) + sizeof(ZelInstanceHeader),
                 shadow->hooks->size - sizeof(ZelInstanceHeader));
   }
+}
+
+bool InstancesAlive() {
+  Instances& all = TheInstances();
+  std::lock_guard<std::recursive_mutex> hold(all.lock);
+  for (auto& [host, terminated] : all.unchecked)
+    if (!terminated) return true;
+  for (auto& [host, shadow] : all.byHost)
+    if (!shadow->terminated) return true;
+  return false;
 }
 
 void* ToShadow(void* pointer) {
@@ -221,6 +273,7 @@ void FreeShadows() {
   }
   all.byShadow.clear();
   all.byHost.clear();
+  all.unchecked.clear();
   delete instances;
   instances = nullptr;
 }

@@ -15,10 +15,14 @@ namespace zel::probe {
 // own are kept for each class in the order they were asked.
 bool ReplaceHooks(const ZelGuid* classId, uint32_t instanceSize, ZelInitInstanceHook* init,
                   ZelTermInstanceHook* term);
-// The shadow of a host record, or null with the breach reported when the
-// record was never initialised or is already terminated.
+// The shadow of a host record, or null: with the breach reported when the
+// record was never initialised, without one when it was begun on an
+// unwritten header (the module then works on the host's record, unchecked).
+// A terminated record is reported, and its shadow answered.
 ZelInstanceHeader* ShadowOf(ZelInstanceHeader* instance, const char* call);
 void FreeShadows();
+// Whether an instance was begun and not yet terminated.
+bool InstancesAlive();
 // The module's part of each live instance, copied into the host's record, so
 // a host that looks into its record sees what it would see without the probe.
 void SyncRecords();

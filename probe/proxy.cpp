@@ -162,6 +162,14 @@ void FreeProxies() {
   proxies = nullptr;
 }
 
+bool ModuleObjectsHeld() {
+  Proxies& all = TheProxies();
+  std::lock_guard<std::recursive_mutex> hold(all.lock);
+  for (ProxyCore* proxy : all.all)
+    if (proxy->toward == Toward::Host && !proxy->dead && !proxy->pinned) return true;
+  return false;
+}
+
 void CheckReferencesAtEnd() {
   Proxies& all = TheProxies();
   std::lock_guard<std::recursive_mutex> hold(all.lock);

@@ -67,6 +67,8 @@ void Retire(ProxyCore* proxy);
 // Makes the proxy of a kind (implemented with the proxies).
 ProxyCore* MakeProxy(Kind kind, void* inner, Toward toward);
 void RegisterProxy(ProxyCore* proxy);
+// Whether the host holds (or is lent) a module object through a proxy.
+bool ModuleObjectsHeld();
 // At the end: every proxy that still holds references is a breach.
 void CheckReferencesAtEnd();
 // At the probe's unload, when nothing can call a proxy any more.

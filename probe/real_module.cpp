@@ -25,7 +25,9 @@ const char kModuleFile[] = "zelimport.dll";
 const char kModuleFile[] = "zelimport.so";
 #endif
 
+std::mutex loadLock;
 RealModule* loaded = nullptr;
+uint32_t generation = 0;
 
 std::string ProbePath() {
   std::string name;
@@ -88,12 +90,26 @@ RealModule* Load() {
 }  // namespace
 
 const RealModule* Real() {
-  static std::once_flag once;
-  std::call_once(once, [] { loaded = Load(); });
-  return loaded != nullptr && loaded->error.empty() ? loaded : nullptr;
+  std::lock_guard<std::mutex> hold(loadLock);
+  if (loaded == nullptr) {
+    loaded = Load();
+    ++generation;
+  }
+  return loaded->error.empty() ? loaded : nullptr;
+}
+
+bool RealWasLoaded() {
+  std::lock_guard<std::mutex> hold(loadLock);
+  return generation > 0 && (loaded == nullptr || loaded->error.empty());
+}
+
+uint32_t RealGeneration() {
+  std::lock_guard<std::mutex> hold(loadLock);
+  return generation;
 }
 
 void UnloadReal() {
+  std::lock_guard<std::mutex> hold(loadLock);
   if (loaded == nullptr) return;
   if (loaded->library != nullptr && loaded->library != ProbeHandle()) {
 #if defined(_WIN32)

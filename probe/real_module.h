@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <zel/entry_points.h>
@@ -8,7 +9,7 @@ namespace zel::probe {
 
 // The module the probe stands in front of: the file ZEL_PROBE_MODULE names,
 // else zelimport.so / zelimport.dll in the probe's own folder. Loaded on
-// first use, unloaded with the probe.
+// first use.
 struct RealModule {
   ZelDllGetClassInfoFn ClassInfo = nullptr;
   ZelDllGetClassFormFn ClassForm = nullptr;
@@ -21,8 +22,14 @@ struct RealModule {
 };
 
 // Null when the module cannot be loaded; the reason goes to standard error
-// and into the report's head, once.
+// and into the report's head, once. A module given back is loaded again.
 const RealModule* Real();
+// Whether it was loaded, now or before it was given back.
+bool RealWasLoaded();
+// Counts the loads: what was taken from an earlier load is stale.
+uint32_t RealGeneration();
+// Gives the module back: when it says it can be unloaded and nothing of it
+// is held, and at the probe's unload.
 void UnloadReal();
 
 // The handle the probe itself was loaded as, and whether a handle names a

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/host/buffer_pool.h"
 #include "platform/host/negotiating_receptor.h"
 #include "platform/host/sink.h"
 #include "platform/host/standard_sinks.h"
@@ -50,7 +51,7 @@ class BlockReceptor final : public NegotiatingReceptor<SoundReceptor> {
   bool Logging() const { return sink_.get() == memory_.get(); }
 
   Operation getBuffer_, putBuffer_;
-  std::vector<uint8_t> buffer_;
+  PooledBuffer buffer_;
   bool lent_ = false;
   std::shared_ptr<MemorySink> memory_;
   std::shared_ptr<Sink> sink_;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/codec/utf8_path.h"
 #include "platform/host/host.h"
 
 namespace zel::host {
@@ -15,7 +16,7 @@ FileSource::FileSource(Host& host, SharedBlock block)
 std::vector<uint8_t> FileSource::Bytes() const {
   if (block_ != nullptr) return block_->bytes;
   std::vector<uint8_t> bytes;
-  if (std::FILE* file = std::fopen(path_.c_str(), "rb")) {
+  if (std::FILE* file = codec::OpenFile(path_, "rb")) {
     uint8_t chunk[65536];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)

@@ -10,8 +10,8 @@
 
 namespace zel::host {
 
-// What a reader is attached to and a writer writes to: a file by path, or
-// bytes held in memory. Streams opened on a memory source share its bytes.
+// What a reader is attached to and a writer writes to: a file by its UTF-8
+// path, or bytes held in memory. Streams opened on a memory source share its bytes.
 class FileSource final : public HostObject<Unknown> {
  public:
   FileSource(Host& host, std::string path);

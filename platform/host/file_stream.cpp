@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/codec/utf8_path.h"
 #include "platform/host/host.h"
 
 namespace zel::host {
@@ -44,11 +45,16 @@ FileStream::~FileStream() {
 }
 
 Result FileStream::DoOpen(uint32_t, uint32_t) {
-  file_ = std::fopen(path_.c_str(), direction_ == Direction::Read ? "rb" : "wb");
+  file_ = codec::OpenFile(path_, direction_ == Direction::Read ? "rb" : "wb");
   if (file_ == nullptr) return direction_ == Direction::Read ? ErrFileNotFound : ErrAccessDenied;
   // The stream buffers for itself; a second buffer in stdio would copy twice.
   std::setvbuf(file_, nullptr, _IONBF, 0);
-  buffer_.resize(BufferSize + PageSize);
+  buffer_ = PooledBuffer(BufferSize + PageSize);
+  if (buffer_.empty()) {
+    std::fclose(file_);
+    file_ = nullptr;
+    return ErrOutOfMemory;
+  }
   const auto address = reinterpret_cast<uintptr_t>(buffer_.data());
   window_ = buffer_.data() + ((PageSize - address % PageSize) % PageSize);
   bufferStart_ = bufferLength_ = 0;
@@ -62,7 +68,7 @@ Result FileStream::DoClose() {
   Result r = WritePending();
   if (std::fclose(file_) != 0 && r == 0) r = ErrAccessDenied;
   file_ = nullptr;
-  std::vector<uint8_t>().swap(buffer_);
+  buffer_.reset();
   window_ = nullptr;
   return r;
 }

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/buffer_pool.h"
 #include "platform/host/stream_base.h"
 
 namespace zel::host {
 
-// A stream on a file by path, read-only or write-only. Reads go through a
+// A stream on a file by its UTF-8 path (opened by its wide name on Windows),
+// read-only or write-only. Reads go through a
 // page-aligned buffer of 1 MiB filled from page boundaries of the file;
 // writes gather in it, and writes as large as the buffer go straight to the
 // file. The file is opened by Open: for reading it
@@ -36,7 +38,7 @@ class FileStream final : public StreamBase {
   std::string path_;
   Direction direction_;
   std::FILE* file_ = nullptr;
-  std::vector<uint8_t> buffer_;
+  PooledBuffer buffer_;
   uint8_t* window_ = nullptr;  // the page-aligned part of buffer_ in use
   uint32_t bufferStart_ = 0;   // file position of buffer_[0]
   uint32_t bufferLength_ = 0;  // bytes read ahead, or bytes waiting to be written

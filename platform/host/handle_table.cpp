@@ -6,12 +6,25 @@
 #include "platform/host/books.h"
 
 namespace zel::host {
+namespace {
+
+constexpr size_t kSpares = 4;
+
+}  // namespace
 
 uint32_t HandleTable::Allocate(uint32_t bytes) {
   try {
     auto block = std::make_shared<MemoryBlock>();
-    // Not zero, as a real allocator's memory is not.
-    block->bytes.assign(bytes, kAllocationFill);
+    auto fits = spare_.end();
+    for (auto it = spare_.begin(); it != spare_.end(); ++it)
+      if (it->size() >= bytes && (fits == spare_.end() || it->size() < fits->size())) fits = it;
+    if (fits != spare_.end()) {
+      block->bytes = std::move(*fits);
+      spare_.erase(fits);
+    }
+    // Not zero, as a real allocator's memory is not: reused memory keeps what
+    // it held, and only what is new is filled.
+    block->bytes.resize(bytes, kAllocationFill);
     block->capacity = bytes;
     uint32_t handle = next_++;
     if (next_ == 0) next_ = 1;
@@ -26,10 +39,14 @@ uint32_t HandleTable::Allocate(uint32_t bytes) {
 }
 
 bool HandleTable::Free(uint32_t handle) {
-  if (blocks_.erase(handle) == 0) {
+  auto it = blocks_.find(handle);
+  if (it == blocks_.end()) {
     books_.HandleClosed(handle);  // books the error
     return false;
   }
+  if (it->second.use_count() == 1 && spare_.size() < kSpares)
+    spare_.push_back(std::move(it->second->bytes));
+  blocks_.erase(it);
   books_.HandleClosed(handle);
   return true;
 }

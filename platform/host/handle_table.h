@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "platform/host/memory_block.h"
 
@@ -26,6 +27,11 @@ class HandleTable {
  private:
   Books& books_;
   std::map<uint32_t, SharedBlock> blocks_;
+  // The memory of handles freed while no stream held them, for the next
+  // handles of the run (a decode buffer per file): kept at its size, so a
+  // handle no larger takes it as it is, neither asked of the system nor
+  // cleared again; what a handle holds is written before it is read.
+  std::vector<std::vector<uint8_t>> spare_;
   uint32_t next_ = 1;
 };
 

@@ -18,7 +18,7 @@ class Sink {
   virtual ~Sink() = default;
 
   // Takes count bytes: 0, or the failure the receptor answers with
-  // (ErrWriteFault when an output refused them, ErrOutOfMemory).
+  // (a file's, by its cause: see FileSink; ErrOutOfMemory).
   virtual Result Put(const uint8_t* bytes, size_t count) = 0;
   // Pushes out what the sink holds back; the first failure seen, if any.
   virtual Result Flush() { return 0; }

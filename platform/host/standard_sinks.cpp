@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/codec/utf8_path.h"
+#include "platform/host/file_failure.h"
 #include "platform/host/host_results.h"
 
 #if defined(_WIN32)
@@ -18,25 +20,6 @@
 #endif
 
 namespace zel::host {
-
-namespace {
-
-Result OpenFailure(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return ErrFileNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-      return ErrAccessDenied;
-    default:
-      return ErrWriteFault;
-  }
-}
-
-}  // namespace
 
 Result MemorySink::Put(const uint8_t* bytes, size_t count) {
   try {
@@ -61,13 +44,24 @@ Result ChecksumSink::Put(const uint8_t* bytes, size_t count) {
   return 0;
 }
 
+namespace {
+
+// A failure must be told from success: a cause with no code of its own is
+// ErrHostFailure, the system's words saying which.
+Result FailureCode(int error) {
+  const Result code = FileFailureCode(error);
+  return code != 0 ? code : ErrHostFailure;
+}
+
+}  // namespace
+
 std::unique_ptr<FileSink> FileSink::Create(const std::string& path, Result* why,
                                            std::string* reason) {
   errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = codec::OpenFile(path, "wb");
   if (file == nullptr) {
     const int error = errno;
-    if (why != nullptr) *why = OpenFailure(error);
+    if (why != nullptr) *why = FailureCode(error);
     if (reason != nullptr) *reason = std::strerror(error);
     return nullptr;
   }
@@ -82,15 +76,15 @@ std::unique_ptr<FileSink> FileSink::StandardOutput() {
 }
 
 FileSink::FileSink(std::FILE* file, bool owned)
-    : buffer_(owned ? new (std::nothrow) char[kBufferSize + kPageSize] : nullptr),
+    : buffer_(owned ? kBufferSize + kPageSize : 0),
       file_(file),
       owned_(owned) {
   // Only a file of our own, opened just now: stdio takes a buffer before the
   // first byte only, and must not keep ours after the sink has gone. The
   // buffer starts on a page, as the file does.
-  if (file_ == nullptr || buffer_ == nullptr) return;
-  const auto address = reinterpret_cast<uintptr_t>(buffer_.get());
-  char* page = buffer_.get() + (kPageSize - address % kPageSize) % kPageSize;
+  if (file_ == nullptr || buffer_.empty()) return;
+  const auto address = reinterpret_cast<uintptr_t>(buffer_.data());
+  char* page = reinterpret_cast<char*>(buffer_.data()) + (kPageSize - address % kPageSize) % kPageSize;
   std::setvbuf(file_, page, _IOFBF, kBufferSize);
 }
 
@@ -100,7 +94,7 @@ FileSink::~FileSink() {
 
 Result FileSink::Fail() {
   if (failure_ == 0) {
-    failure_ = ErrWriteFault;
+    failure_ = FailureCode(errno);
     reason_ = errno != 0 ? std::strerror(errno) : "the output refused the bytes";
   }
   return failure_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/buffer_pool.h"
 #include "platform/host/sink.h"
 
 namespace zel::host {
@@ -55,8 +56,10 @@ class ChecksumSink final : public Sink {
 };
 
 // Writes to a stdio file: one the caller opened and keeps (standard output
-// among them), or one it opens by path and closes when it goes. Put writes
-// through stdio's buffer; a short write fails the sink for good, and the
+// among them), or one it opens by its UTF-8 path and closes when it goes.
+// Put writes through stdio's buffer; a short write fails the sink for good
+// with the code of its cause (ErrWriteFault for a full disk, ErrAccessDenied
+// for a file that may not be written, ErrHostFailure for any other), and the
 // system's reason stays in Reason().
 class FileSink final : public Sink {
  public:
@@ -64,7 +67,8 @@ class FileSink final : public Sink {
   // Creates or empties the file at the path; null when it cannot be opened,
   // with the failure in *why (ErrFileNotFound for a missing folder,
   // ErrAccessDenied for a file or folder that may not be written,
-  // ErrWriteFault otherwise) and the system's reason in *reason.
+  // ErrWriteFault for a full disk, ErrHostFailure otherwise) and the
+  // system's reason in *reason.
   static std::unique_ptr<FileSink> Create(const std::string& path, Result* why,
                                           std::string* reason = nullptr);
   // Standard output in binary mode: no newline translation on Windows.
@@ -97,7 +101,7 @@ class FileSink final : public Sink {
   // stay in step.
   static constexpr size_t kBufferSize = 1 << 20;
   static constexpr size_t kPageSize = 4096;
-  std::unique_ptr<char[]> buffer_;
+  PooledBuffer buffer_;
 
   std::FILE* file_;
   bool owned_ = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,6 +15,12 @@
 #include "platform/host/testing/host_test.h"
 #include "tests/host/bytes_sound_stream.h"
 #include "tests/host/temp_file.h"
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace zel::host {
 namespace {
@@ -127,14 +135,95 @@ TEST(SinkTest, AFileSinkThatFailedOnceKeepsFailing) {
   {
     FileSink sink(readOnly);
     const auto bytes = Pattern(10);
-    EXPECT_EQ(sink.Put(bytes.data(), bytes.size()), ErrWriteFault);
+    // No cause of its own: a stream opened for reading is not a full disk.
+    EXPECT_EQ(FormatResult(sink.Put(bytes.data(), bytes.size())), FormatResult(ErrHostFailure));
     EXPECT_FALSE(sink.Reason().empty());
-    EXPECT_EQ(sink.Put(bytes.data(), 0), ErrWriteFault);
-    EXPECT_EQ(sink.Flush(), ErrWriteFault);
-    EXPECT_EQ(sink.Failure(), ErrWriteFault);
+    EXPECT_EQ(sink.Put(bytes.data(), 0), ErrHostFailure);
+    EXPECT_EQ(sink.Flush(), ErrHostFailure);
+    EXPECT_EQ(sink.Failure(), ErrHostFailure);
   }
   std::fclose(readOnly);  // the sink did not own it
 }
+
+#if !defined(_WIN32)
+struct WriteOutcome {
+  Result failure;
+  std::string reason;
+};
+
+// Bytes through a sink on a new file at the path, first through stdio's
+// buffer, then straight: the sink's failure and reason.
+WriteOutcome WriteToNewFile(const std::string& path, size_t bytes) {
+  Result why = 0;
+  std::string reason;
+  auto sink = FileSink::Create(path, &why, &reason);
+  if (sink == nullptr) return {why, "cannot create: " + reason};
+  const auto pattern = Pattern(bytes);
+  const size_t buffered = bytes / 4;
+  if (sink->Put(pattern.data(), buffered) == 0)
+    sink->Put(pattern.data() + buffered, bytes - buffered);
+  sink->Close();
+  return {sink->Failure(), sink->Reason()};
+}
+
+// The same, in a child process whose files may not grow past `limit` bytes
+// (RLIMIT_FSIZE, with SIGXFSZ ignored so that the write fails instead).
+WriteOutcome WriteUnderSizeLimit(const std::string& path, size_t bytes, rlim_t limit) {
+  int channel[2];
+  if (pipe(channel) != 0) return {0, "no pipe"};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit size;
+    getrlimit(RLIMIT_FSIZE, &size);
+    size.rlim_cur = limit;
+    if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(2);
+    const WriteOutcome outcome = WriteToNewFile(path, bytes);
+    const std::string message = std::to_string(outcome.failure) + " " + outcome.reason;
+    const bool sent = write(channel[1], message.data(), message.size()) ==
+                      static_cast<ssize_t>(message.size());
+    _exit(sent ? 0 : 3);
+  }
+  close(channel[1]);
+  std::string message;
+  char chunk[256];
+  for (ssize_t n; (n = read(channel[0], chunk, sizeof chunk)) > 0;) message.append(chunk, static_cast<size_t>(n));
+  close(channel[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return {0, "the child failed: " + message};
+  const size_t space = message.find(' ');
+  return {static_cast<Result>(std::stoul(message.substr(0, space))), message.substr(space + 1)};
+}
+
+// A write that fails is named by its cause, in the system's words: only a
+// full disk is ErrWriteFault, a file grown past what the process may write
+// is not.
+TEST(SinkTest, AFailedWriteIsNamedByItsCause) {
+  TempFile file("limited.bin");
+  const size_t bytes = 2 * FileSink::kDirectWrite;
+  struct Case {
+    const char* name;
+    WriteOutcome outcome;
+    Result failure;
+    int cause;
+  } cases[] = {
+      {"a full disk", WriteToNewFile("/dev/full", bytes), ErrWriteFault, ENOSPC},
+      {"past the size limit in stdio's buffer", WriteUnderSizeLimit(file.Path(), bytes, 4096),
+       ErrHostFailure, EFBIG},
+      {"past the size limit in a straight write",
+       WriteUnderSizeLimit(file.Path(), bytes, bytes / 2), ErrHostFailure, EFBIG},
+      {"within the size limit", WriteUnderSizeLimit(file.Path(), bytes, bytes), 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FormatResult(c.outcome.failure), FormatResult(c.failure)) << c.outcome.reason;
+    EXPECT_EQ(c.outcome.reason, c.cause != 0 ? std::strerror(c.cause) : "");
+  }
+}
+#endif
 
 // Blocks as a reader hands them over, into each kind of sink.
 TEST_F(HostTest, BlockReceptorHandsEveryBlockToItsSinkAndKeepsOnlyTotals) {

@@ -8,6 +8,8 @@
 #   output file, if any; what the host prints must be the same too. OUT/RUN_OUT: a path prefix of this test's own files, natively and
 #   as the programs see it. MODULE: ZEL_PROBE_MODULE. [-DEMULATOR=...]
 #   [-DTRACE=1] [-DINPUT=a native file PREPARE writes, removed at the end]
+#   [-DDEBUGGER=1 -DWINEPREFIX=...: Windows under Wine; each breach must also
+#   reach the debugger's output]
 cmake_minimum_required(VERSION 3.20)
 separate_arguments(emulator NATIVE_COMMAND "${EMULATOR}")
 string(REPLACE "|" ";" args "${ARGS}")
@@ -42,7 +44,21 @@ if(TRACE)
   list(APPEND env ZEL_PROBE_TRACE=1)
 endif()
 string(REPLACE "@OUT@" "${RUN_OUT}.with.wav" with_args "${args}")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} ${emulator} ${PROBED} ${with_args} ${probe_args}
+set(runner ${emulator})
+if(DEBUGGER)
+  # The emulator keeps Wine's debug channels shut; what a program sends to
+  # the debugger is Wine's debugstr channel, on standard error. The prefix is
+  # the emulator's, made ready by it.
+  execute_process(COMMAND ${emulator} --prefix ${WINEPREFIX} --setup RESULT_VARIABLE ready)
+  find_program(wine NAMES wine)
+  if(NOT ready EQUAL 0 OR NOT wine)
+    fail("no Wine prefix to run in (${ready}) or no wine")
+  endif()
+  set(runner ${CMAKE_COMMAND} -E env WINEPREFIX=${WINEPREFIX} WINEARCH=win32
+             WINEDEBUG=-all,+debugstr "WINEDLLOVERRIDES=mscoree,mshtml=" ${wine})
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} ${runner} ${PROBED} ${with_args} ${probe_args}
+                INPUT_FILE /dev/null
                 RESULT_VARIABLE with_exit OUTPUT_VARIABLE with_output ERROR_VARIABLE with_error)
 
 if(MODE STREQUAL "no-module")
@@ -102,6 +118,9 @@ elseif(MODE STREQUAL "broken")
      NOT text MATCHES "\nbreach 1: ${RULE} \\(by the ${SIDE}\\)\n")
     fail("expected one breach, of ${RULE} by the ${SIDE}; the report says:\n${text}\n"
          "the host (exit ${with_exit}): ${with_error}")
+  endif()
+  if(DEBUGGER AND NOT with_error MATCHES "OutputDebugStringA \"zelprobe: breach of ${RULE} by the ${SIDE}: ")
+    fail("the breach did not reach the debugger's output:\n${with_error}")
   endif()
   file(READ "${json}" json_text)
   string(JSON rule ERROR_VARIABLE json_error GET "${json_text}" breaches 0 rule)

@@ -290,4 +290,4 @@ zelhost_test(usage.encode-without-output 2 STREAM stderr ARGS encode ${samples}/
   EXPECT "encode needs -o OUT.zel" "(see zelhost encode --help)")
 zelhost_test(usage.encode-two-inputs 2 STREAM stderr
   ARGS encode ${samples}/speech.wav ${samples}/speech.wav -o ${out}/never.zel
-  EXPECT "encode needs one IN.wav")
+  EXPECT "encode of several files needs -d FOLDER, not -o")

@@ -5,14 +5,22 @@
 // script, and compares what arrives with a plain decode to a file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/program_folder.h"
@@ -274,6 +282,92 @@ TEST_F(OutputPathsTest, AnInterruptionLeavesNoTemporaryAndTheEarlierFileWhole) {
   }
 }
 
+// Denies every read of a temporary output in a folder after the first, as an
+// on-access scanner may (fanotify, as root): the copy over a hard-linked
+// output then fails halfway, with the file already overwritten in part.
+class SecondReadDenied {
+ public:
+  explicit SecondReadDenied(const fs::path& folder)
+      : fd_(fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_LARGEFILE)) {
+    if (fd_ < 0 || pipe(stop_) != 0 ||
+        fanotify_mark(fd_, FAN_MARK_ADD, FAN_ACCESS_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD,
+                      folder.c_str()) != 0)
+      return;
+    watching_ = true;
+    thread_ = std::thread([this] { Answer(); });
+  }
+  ~SecondReadDenied() {
+    if (thread_.joinable()) {
+      const char stop = 0;
+      if (write(stop_[1], &stop, 1) == 1) thread_.join();
+      else thread_.detach();
+    }
+    for (int fd : {fd_, stop_[0], stop_[1]})
+      if (fd >= 0) close(fd);
+  }
+  bool Watching() const { return watching_; }
+  int Denied() const { return denied_; }
+
+ private:
+  void Answer() {
+    int reads = 0;
+    for (;;) {
+      pollfd wait[2] = {{fd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+      if (poll(wait, 2, -1) < 0 || (wait[1].revents & POLLIN) != 0) return;
+      alignas(fanotify_event_metadata) char buffer[4096];
+      const ssize_t length = read(fd_, buffer, sizeof buffer);
+      auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+      for (ssize_t left = length; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+        if (event->fd < 0) continue;
+        std::error_code error;
+        const std::string name =
+            fs::read_symlink("/proc/self/fd/" + std::to_string(event->fd), error).filename().string();
+        const bool deny = name.find(".zelhost-") != std::string::npos && ++reads > 1;
+        if (deny) ++denied_;
+        const fanotify_response response{event->fd, static_cast<uint32_t>(deny ? FAN_DENY : FAN_ALLOW)};
+        if (write(fd_, &response, sizeof response) != sizeof response) return;
+        close(event->fd);
+      }
+    }
+  }
+
+  int fd_;
+  int stop_[2] = {-1, -1};
+  bool watching_ = false;
+  std::atomic<int> denied_{0};
+  std::thread thread_;
+};
+
+// A copy over a hard-linked output that fails halfway says the output is
+// damaged, exits 1, and removes its temporary file; the file keeps its other
+// name.
+TEST_F(OutputPathsTest, ACopyOverThatFailsHalfwaySaysTheOutputIsDamaged) {
+  ASSERT_EQ(Shell("\"$FIXTURE\" silence 3000000 big.zel && printf old > got.wav && ln got.wav other.wav"),
+            0)
+      << Errors();
+  if (geteuid() != 0) GTEST_SKIP() << "fanotify answers root alone";
+  int status = 0;
+  {
+    SecondReadDenied scanner(At("."));
+    ASSERT_TRUE(scanner.Watching()) << "fanotify: " << std::strerror(errno);
+    status = Shell("\"$ZELHOST\" decode big.zel -o got.wav");
+    EXPECT_GT(scanner.Denied(), 0);
+  }
+  EXPECT_EQ(status, 1) << Errors();
+  EXPECT_NE(Errors().find("zelhost: got.wav: is damaged: the copy over it failed: its temporary file "
+                         "cannot be read back: Operation not permitted"),
+            std::string::npos)
+      << Errors();
+  struct stat status1, status2;
+  ASSERT_EQ(stat(At("got.wav").c_str(), &status1), 0);
+  ASSERT_EQ(stat(At("other.wav").c_str(), &status2), 0);
+  EXPECT_EQ(status1.st_ino, status2.st_ino);
+  EXPECT_NE(File("got.wav"), "old");  // overwritten in part: hence the word
+  for (const auto& entry : fs::directory_iterator(At(".")))
+    EXPECT_EQ(entry.path().filename().string().find(".zelhost-"), std::string::npos)
+        << entry.path() << " was left behind";
+}
+
 // The same file, however it is named: by a link, by another spelling of
 // its path, by another hard link.
 TEST_F(OutputPathsTest, AnOutputThatIsTheInputIsRefused) {
@@ -360,6 +454,43 @@ TEST_F(OutputPathsTest, ANameAsLongAsTheFolderTakesIsWritten) {
       EXPECT_NE(Errors().find(": cannot write: File name too long"), std::string::npos) << Errors();
       EXPECT_EQ(Errors().find("ErrWriteFault"), std::string::npos) << Errors();
     }
+    for (const auto& entry : fs::directory_iterator(At(".")))
+      EXPECT_EQ(entry.path().filename().string().find(".zelhost-"), std::string::npos)
+          << entry.path() << " was left behind";
+  }
+}
+
+// A write that fails is named by its cause: a full disk as one, a file grown
+// past the size the process may write (ulimit -f, its signal ignored) in the
+// system's words and not as a full disk; where that signal ends the run, it
+// ends it as an interruption does. Nothing is left behind, and the earlier
+// file stays as it was.
+TEST_F(OutputPathsTest, AFailedWriteIsNamedByItsCause) {
+  const std::string limited = "printf old > out; trap '' XFSZ; ulimit -f 16; \"$ZELHOST\" ";
+  struct Case {
+    const char* name;
+    std::string script;
+    const char* words;
+    int exit = 1;
+  } cases[] = {
+      {"a full disk", "printf old > out; \"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o /dev/full",
+       "/dev/full: cannot write: No space left on device: ErrWriteFault (0x8007001D)\n"},
+      {"decode past the size limit", limited + "decode \"$SAMPLES/speech-ulaw.zel\" -o out",
+       "out: cannot write: File too large"},
+      {"encode past the size limit", limited + "encode \"$SAMPLES/speech.wav\" -o out --codec pcm16",
+       "out: cannot write: File too large"},
+      {"decode ended by the size limit's signal",
+       "printf old > out; ulimit -f 16; \"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o out", "",
+       128 + SIGXFSZ},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Shell(c.script), c.exit) << Errors();
+    EXPECT_NE(Errors().find(c.words), std::string::npos) << Errors();
+    if (std::string(c.words).find("No space") == std::string::npos) {
+      EXPECT_EQ(Errors().find("ErrWriteFault"), std::string::npos) << Errors();
+    }
+    EXPECT_EQ(File("out"), "old");
     for (const auto& entry : fs::directory_iterator(At(".")))
       EXPECT_EQ(entry.path().filename().string().find(".zelhost-"), std::string::npos)
           << entry.path() << " was left behind";

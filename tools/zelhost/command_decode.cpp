@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "batch.h"
 #include "commands.h"
 #include "decode_options.h"
 #include "decode_plan.h"
+#include "folder_outputs.h"
 #include "input_facts.h"
 #include "input_file.h"
 #include "input_problem.h"
@@ -50,13 +53,13 @@ class Import {
       : session_(session), options_(options), trace_(trace) {}
 
   // The reader's answer: 0 when the whole sound went to the writer.
-  Result Run(const std::string& path, std::shared_ptr<host::Sink> sink) {
+  Result Run(const std::string& path, uint32_t dataPosition, std::shared_ptr<host::Sink> sink) {
     const auto classId = session_.ClassForPattern("*.zel");
     if (!classId) return ErrNoClass;
     if (Result r = session_.Module().CreateInstance(*classId, &instance_)) return r;
     auto reader = instance_->Interface<SoundReader>(IID_SoundReader);
     if (!reader) return ErrNoInterface;
-    dataPosition_ = DataPositionOf(path);
+    dataPosition_ = dataPosition;
     auto source = session_.Host().FileAt(path);
     trace_.Start();
     Result r = reader->SetSource(source.Get());
@@ -127,13 +130,6 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kCutShort = 3;
 
-// Of two files' exit codes, the one a run of both ends with: a failure
-// outweighs a file cut short, which outweighs success.
-int Worse(int a, int b) {
-  auto rank = [](int code) { return code == kFailed ? 2 : code == kCutShort ? 1 : 0; };
-  return rank(a) >= rank(b) ? a : b;
-}
-
 // What the options ask that the file cannot give, said once it is known.
 void WarnAboutTheFile(const DecodeOptions& options, const SoundDescription& d, uint16_t formatTag,
                       const WavWriter& writer) {
@@ -197,7 +193,8 @@ int DecodeOne(Session& session, const DecodeOptions& options, bool announce) {
   Trace trace(session.Host().journal, options.trace);
   Import import(session, options, trace);
   const uint64_t fileBytes = FileBytes(input->Path());
-  const uint16_t formatTag = FormatTagOf(input->Path());
+  const InputHead head = ReadInputHead(input->Path());
+  const uint16_t formatTag = head.formatTag;
   auto writer = std::make_shared<WavWriter>(output->Sink(), output->Seekable(), [&] {
     const SoundDescription* d = import.Description();
     return d ? LayoutFor(*d, options, fileBytes, import.DataPosition(), formatTag) : WavLayout{};
@@ -212,7 +209,7 @@ int DecodeOne(Session& session, const DecodeOptions& options, bool announce) {
     progress.Update(done, writer->Layout().expectedBytes);
   });
 
-  Result r = import.Run(input->Path(), trim);
+  Result r = import.Run(input->Path(), head.dataPosition, trim);
   if (r != Ok && trim->Enough()) r = Ok;  // the delivery was ended where the output ends
   bool outputFailed = output->Sink().Failure() != 0;
   if (r == Ok) outputFailed = (r = writer->Finish()) != Ok;
@@ -259,23 +256,38 @@ int DecodeOne(Session& session, const DecodeOptions& options, bool announce) {
 }
 
 int RunDecode(const DecodeOptions& options) {
-  Session session(ModulePath(options.module ? &*options.module : nullptr));
-  session.RegisterDecoders();
-  int code = kDone;
-  for (const std::string& input : options.inputs) {
+  std::optional<Session> session;
+  BatchWork work;
+  work.files = options.inputs.size();
+  work.name = [&](size_t i) { return InputName(options.inputs[i]); };
+  work.begin = [&] {
+    try {
+      session.emplace(ModulePath(options.module ? &*options.module : nullptr));
+      session->RegisterDecoders();
+    } catch (const SessionError& e) {
+      session.reset();
+      std::cerr << "zelhost: " << e.message << "\n";
+      return kFailed;
+    }
+    return kDone;
+  };
+  work.run = [&](size_t i) {
     DecodeOptions one = options;
-    one.input = input;
-    if (!options.folder.empty()) one.output = OutputInFolder(options.folder, input);
-    code = Worse(code, DecodeOne(session, one, !options.folder.empty()));
+    one.input = options.inputs[i];
+    if (!options.folder.empty()) one.output = OutputInFolder(options.folder, one.input);
+    const int code = DecodeOne(*session, one, !options.folder.empty());
     FlushText();
-  }
-  const std::string problems = session.Finish();
-  if (!problems.empty()) {
+    return code;
+  };
+  work.end = [&] {
+    const std::string problems = session->Finish();
+    session.reset();
+    if (problems.empty()) return kDone;
     Error(InputName(options.inputs.back()),
           "internal error: the host did not get everything back:\n" + problems);
     return kFailed;
-  }
-  return code;
+  };
+  return RunBatch(work, options.jobs);
 }
 
 }  // namespace
@@ -288,10 +300,9 @@ int Decode(const std::vector<std::string>& args) {
   }
   SetQuiet(options.quiet);
   if (!options.folder.empty()) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(codec::PathOf(options.folder), error)) {
-      Error(options.folder, std::filesystem::exists(codec::PathOf(options.folder), error) ? "is not a folder"
-                                                                            : "no such folder");
+    const std::string problem = FolderProblem(options.folder);
+    if (!problem.empty()) {
+      Error(options.folder, problem);
       return kFailed;
     }
   }

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "batch.h"
 #include "command_line.h"
 #include "commands.h"
+#include "folder_outputs.h"
 #include "messages.h"
 #include "output_file.h"
 #include "platform/codec/catalogue.h"
@@ -27,6 +29,7 @@ namespace {
 constexpr const char* kEncodeHelp =
     "usage: zelhost encode IN.wav -o OUT.zel [--codec ima|ulaw|alaw|pcm16|pcm8] [--mono]\n"
     "                      [-n] [-q]\n"
+    "       zelhost encode IN.wav... -d FOLDER [-j N] [options]\n"
     "Writes a ZEL file from a WAV file (RIFF, RF64 or Wave64): 8-, 16-, 24- or\n"
     "32-bit integer, 32- or 64-bit float, A-law or mu-law samples (plain or\n"
     "extensible format), mono or stereo, converted to 16 bits (or, for pcm8, to\n"
@@ -42,13 +45,23 @@ constexpr const char* kEncodeHelp =
     "             stereo input needs it for ima\n"
     "  -n, --no-clobber  keep an existing output file (by default it is overwritten)\n"
     "  -q, --quiet       no warnings, no progress\n"
+    "  -d FOLDER         with one IN.wav or several: FOLDER/NAME.zel for each\n"
+    "                    NAME.wav, one line per file; a failing file does not stop\n"
+    "                    the others\n"
+    "  -j, --jobs N      with -d: N processes share the files, the lines in the\n"
+    "                    order of the files (default 1; 0: one per core)\n"
     "  --module PATH     accepted as on every command; encode loads no module\n"
     "  --                the end of the options (for a name that starts with -)\n"
     "The output is written as the path points (see zelhost decode --help).\n"
     "Exit codes: 0 done, 1 failure (nothing written), 2 usage, 3 the input's data\n"
-    "chunk runs past its end (what it holds is encoded, with a warning).\n";
+    "chunk runs past its end (what it holds is encoded, with a warning); of\n"
+    "several files, the worst.\n";
 
 struct EncodeOptions {
+  std::vector<std::string> inputs;  // as given
+  std::string folder;               // -d: each output named after its input there
+  unsigned jobs = 1;
+  // The file at hand, and where its ZEL file goes.
   std::string input;
   std::string output;
   std::string codec = "ima";
@@ -65,11 +78,24 @@ std::string Lowered(std::string text) {
 
 EncodeOptions ParseEncodeOptions(const CommandLine& line) {
   EncodeOptions options;
-  if (line.Positional().size() != 1) throw UsageError{"encode needs one IN.wav"};
+  options.inputs = line.Positional();
   const auto output = line.Value("-o");
-  if (!output) throw UsageError{"encode needs -o OUT.zel"};
-  options.input = line.Positional()[0];
-  options.output = *output;
+  const auto folder = line.Value("-d");
+  if (output && folder) throw UsageError{"-o and -d do not go together"};
+  if (folder) {
+    if (options.inputs.empty()) throw UsageError{"encode needs an IN.wav"};
+    if (folder->empty()) throw UsageError{"-d needs a FOLDER"};
+    options.folder = *folder;
+    CheckFolderOutputs(options.folder, options.inputs, ".zel");
+  } else {
+    if (options.inputs.size() != 1)
+      throw UsageError{options.inputs.empty() ? "encode needs one IN.wav"
+                                              : "encode of several files needs -d FOLDER, not -o"};
+    if (!output) throw UsageError{"encode needs -o OUT.zel (or -d FOLDER)"};
+    options.output = *output;
+  }
+  options.input = options.inputs[0];
+  options.jobs = JobsOption(line);
   options.mono = line.Has("--mono");
   options.noClobber = line.Has("-n") || line.Has("--no-clobber");
   options.quiet = line.Has("-q") || line.Has("--quiet");
@@ -212,18 +238,43 @@ int RunEncode(const EncodeOptions& options) {
   return 0;
 }
 
+// Each input into the folder, one line each: the worst exit code.
+int EncodeIntoFolder(const EncodeOptions& options) {
+  const std::string problem = FolderProblem(options.folder);
+  if (!problem.empty()) {
+    Error(options.folder, problem);
+    return 1;
+  }
+  BatchWork work;
+  work.files = options.inputs.size();
+  work.name = [&](size_t i) { return InputName(options.inputs[i]); };
+  work.begin = work.end = [] { return 0; };
+  work.run = [&](size_t i) {
+    EncodeOptions one = options;
+    one.input = options.inputs[i];
+    one.output = OutputInFolder(options.folder, one.input, ".zel");
+    const int code = RunEncode(one);
+    if (code != 1 && !Quiet())
+      std::printf("%s: wrote %s%s\n", InputName(one.input).c_str(), one.output.c_str(),
+                  code == 3 ? " (cut short)" : "");
+    FlushText();
+    return code;
+  };
+  return RunBatch(work, options.jobs);
+}
+
 }  // namespace
 
 int Encode(const std::vector<std::string>& args) {
-  const CommandLine line(
-      args, {"--help", "--mono", "-n", "--no-clobber", "-q", "--quiet"}, {"-o", "--codec", "--module"});
+  const CommandLine line(args, {"--help", "--mono", "-n", "--no-clobber", "-q", "--quiet"},
+                         {"-o", "-d", "--codec", "-j", "--jobs", "--module"});
   if (line.Has("--help")) {
     std::cout << kEncodeHelp;
     return 0;
   }
   const EncodeOptions options = ParseEncodeOptions(line);
   SetQuiet(options.quiet);
-  return RunEncode(options);
+  return options.folder.empty() ? RunEncode(options) : EncodeIntoFolder(options);
 }
 
 }  // namespace zel::tool

@@ -3,11 +3,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <set>
 
+#include "batch.h"
 #include "command_line.h"
-#include "platform/codec/utf8_path.h"
+#include "folder_outputs.h"
 
 namespace zel::tool {
 
@@ -25,6 +24,9 @@ const char* const kDecodeHelp =
     "                     keeping an existing file's mode; nothing is left on failure\n"
     "  -d FOLDER          with one FILE or several: FOLDER/NAME.wav for each NAME.zel,\n"
     "                     one line per file; a failing file does not stop the others\n"
+    "  -j, --jobs N       with -d: N processes share the files, each loading the\n"
+    "                     module; the lines stay in the order of the files (default\n"
+    "                     1; 0: one per core)\n"
     "  -n, --no-clobber   keep an existing output file (by default it is overwritten)\n"
     "  -q, --quiet        no progress, no warnings\n"
     "  --                 the end of the options (for a name that starts with -)\n"
@@ -87,37 +89,14 @@ std::optional<double> SecondsOption(const CommandLine& line, const std::string& 
   return value;
 }
 
-void CheckOutputs(const DecodeOptions& options) {
-  if (options.folder.empty()) return;
-  std::set<std::string> names;
-  for (const std::string& input : options.inputs) {
-    if (input == "-") throw UsageError{"-d needs named inputs: - has no name to give its output"};
-    if (!names.insert(OutputInFolder(options.folder, input)).second)
-      throw UsageError{"two inputs would both be written to " + OutputInFolder(options.folder, input)};
-  }
-}
-
 }  // namespace
-
-std::string OutputInFolder(const std::string& folder, const std::string& input) {
-  // Joined as the user would type it, with the folder's own spelling.
-  const std::string name = codec::Utf8Of(codec::PathOf(input).filename().replace_extension(".wav"));
-  const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
-#if defined(_WIN32)
-  // The user's own separator; where none was typed, the system's.
-  const char separator = folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos ? '/' : '\\';
-#else
-  const char separator = '/';
-#endif
-  return separated ? folder + name : folder + separator + name;
-}
 
 DecodeOptions ParseDecodeOptions(const std::vector<std::string>& args) {
   const CommandLine line(
       args,
       {"--help", "--plain", "--whole-file", "--trace", "-n", "--no-clobber", "-q", "--quiet"},
       {"-o", "-d", "--via", "--buffer", "--start", "--start-frame", "--end", "--duration",
-       "--module"});
+       "--module", "-j", "--jobs"});
   DecodeOptions options;
   if ((options.help = line.Has("--help"))) return options;
   options.inputs = line.Positional();
@@ -136,7 +115,7 @@ DecodeOptions ParseDecodeOptions(const std::vector<std::string>& args) {
     options.output = *output;
   }
   options.input = options.inputs[0];
-  CheckOutputs(options);
+  if (folder) CheckFolderOutputs(options.folder, options.inputs, ".wav");
 
   if (line.Has("--plain") && line.Has("--whole-file"))
     throw UsageError{"--plain and --whole-file do not go together"};
@@ -181,6 +160,7 @@ DecodeOptions ParseDecodeOptions(const std::vector<std::string>& args) {
   options.noClobber = line.Has("-n") || line.Has("--no-clobber");
   options.quiet = line.Has("-q") || line.Has("--quiet");
   options.module = line.Value("--module");
+  options.jobs = JobsOption(line);
   return options;
 }
 

@@ -17,6 +17,7 @@ enum class DecodeMode {
 struct DecodeOptions {
   std::vector<std::string> inputs;  // as given; "-" is standard input
   std::string folder;               // -d: each output named after its input there
+  unsigned jobs = 1;                // -j: processes sharing the files
   // The file at hand: one of the inputs, and where its sound goes.
   std::string input;
   std::string output;  // "-": standard output
@@ -38,8 +39,5 @@ struct DecodeOptions {
 DecodeOptions ParseDecodeOptions(const std::vector<std::string>& args);
 
 extern const char* const kDecodeHelp;
-
-// The output of each input with -d FOLDER: FOLDER/NAME.wav for NAME.zel.
-std::string OutputInFolder(const std::string& folder, const std::string& input);
 
 }  // namespace zel::tool

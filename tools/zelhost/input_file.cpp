@@ -25,18 +25,6 @@
 namespace zel::tool {
 namespace {
 
-// The host opens files by narrow names, which on Windows cannot carry every
-// character: a name outside ASCII is read through a copy there.
-bool NarrowNameFails(const std::string& name) {
-#if defined(_WIN32)
-  for (unsigned char c : name)
-    if (c >= 0x80) return true;
-#else
-  (void)name;
-#endif
-  return false;
-}
-
 bool IsStream(const std::string& name) {
   if (name == "-") return true;
   std::error_code error;
@@ -50,9 +38,8 @@ std::string TemporaryName() {
   std::error_code error;
   auto folder = std::filesystem::temp_directory_path(error);
   if (error) folder = ".";
-  return (folder / ("zelhost-" + std::to_string(ZEL_GETPID()) + "-" + std::to_string(++count) +
-                    ".input"))
-      .string();  // ASCII, whatever the folder: see Open
+  return codec::Utf8Of(folder / ("zelhost-" + std::to_string(ZEL_GETPID()) + "-" +
+                                 std::to_string(++count) + ".input"));
 }
 
 // Copies everything the stream gives into a new file; the words of the first
@@ -77,7 +64,7 @@ std::string Copy(std::FILE* from, const std::string& to) {
 }  // namespace
 
 std::unique_ptr<InputFile> InputFile::Open(const std::string& name, std::string* problem) {
-  if (!IsStream(name) && !NarrowNameFails(name))
+  if (!IsStream(name))
     return std::unique_ptr<InputFile>(new InputFile(name, name, false));
   if (name == "-" && ZEL_ISATTY(0)) {
     *problem = "is a terminal, and a ZEL file is not typed in (redirect or pipe it)";

@@ -8,9 +8,9 @@ namespace zel::tool {
 // An input as the module reads it. The module seeks, so what cannot seek
 // (standard input as "-", a pipe, FIFO or character device named by its
 // path: /dev/stdin, a process substitution) is first copied to a temporary
-// file, which goes with the object; so is, on Windows, a file whose name is
-// not all ASCII, which the host could not open. Anything else, present or
-// not, is read at its path, so the module's own answer names what is wrong.
+// file, which goes with the object. Anything else, present or not, is read
+// at its path, whatever characters its name holds, so the module's own
+// answer names what is wrong.
 class InputFile {
  public:
   // Null when a stream cannot be copied, with the words in *problem.

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/host/host_results.h"
+#include "platform/host/file_failure.h"
 #include "process_id.h"
 #include "platform/codec/utf8_path.h"
 
@@ -34,32 +34,16 @@ std::FILE* CreateNewFile(const std::string& path) {
   return file;
 }
 
-Result OpenFailureCode(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return host::ErrFileNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-      return host::ErrAccessDenied;
-    case ENOSPC:
-#if defined(EDQUOT)
-    case EDQUOT:
-#endif
-      return host::ErrWriteFault;
-    default:
-      return 0;
-  }
-}
+Result OpenFailureCode(int error) { return host::FileFailureCode(error); }
 
 std::string TemporaryNameIn(const std::string& folder, const std::string& name, int attempt) {
   constexpr size_t kNameBytes = 40;
   size_t cut = std::min(name.size(), kNameBytes);
   while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-  const std::string temporary = "." + name.substr(0, cut) + ".zelhost-" + std::to_string(ProcessId()) +
-                                "-" + std::to_string(attempt) + ".part";
+  // Built by appending: GCC 12 at -O3 warns, falsely, on "." + a temporary.
+  std::string temporary(1, '.');
+  temporary.append(name, 0, cut);
+  temporary += ".zelhost-" + std::to_string(ProcessId()) + "-" + std::to_string(attempt) + ".part";
   return codec::Utf8Of(codec::PathOf(folder) / temporary);
 }
 

@@ -12,10 +12,9 @@ namespace zel::tool {
 // Null with errno set when it cannot be.
 std::FILE* CreateNewFile(const std::string& path);
 
-// The result code an open or create that failed with this errno stands for:
-// ErrFileNotFound for a missing folder, ErrAccessDenied for what may not be
-// written, ErrWriteFault for a full disk; 0 for any other cause, which the
-// system's words name alone ("File name too long").
+// The result code an open or create that failed with this errno stands for,
+// as the host's files name it (host::FileFailureCode): 0 for a cause with no
+// code of its own, which the system's words name alone ("File name too long").
 Result OpenFailureCode(int error);
 
 // A temporary name in the folder for a file of that name, short enough to

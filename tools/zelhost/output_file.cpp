@@ -383,7 +383,7 @@ Result OutputFile::CloseFile(std::string* reason) {
     if (!closed && r == 0) {
       const int cause = errno;
       *reason = std::string("cannot write: ") + std::strerror(cause);
-      r = OpenFailureCode(cause) != 0 ? OpenFailureCode(cause) : host::ErrWriteFault;
+      r = OpenFailureCode(cause) != 0 ? OpenFailureCode(cause) : host::ErrHostFailure;
     }
   }
   return r;
@@ -397,7 +397,7 @@ namespace {
 std::string CopyOver(const std::string& from, const std::string& to, bool* damaged, Result* code) {
   std::FILE* in = codec::OpenFile(from, "rb");
   if (in == nullptr) {
-    *code = host::ErrWriteFault;
+    *code = host::ErrHostFailure;
     return std::string("cannot read its temporary file back: ") + std::strerror(errno);
   }
   errno = 0;
@@ -411,15 +411,19 @@ std::string CopyOver(const std::string& from, const std::string& to, bool* damag
   *damaged = true;
   std::vector<char> block(1 << 20);
   std::string problem;
+  int cause = 0;
   for (size_t n; problem.empty() && (n = std::fread(block.data(), 1, block.size(), in)) > 0;)
-    if (std::fwrite(block.data(), 1, n, out) != n) problem = std::strerror(errno);
-  if (problem.empty() && std::ferror(in)) problem = "its temporary file cannot be read back";
+    if (std::fwrite(block.data(), 1, n, out) != n)
+      problem = std::string("cannot write: ") + std::strerror(cause = errno);
+  if (problem.empty() && std::ferror(in))
+    problem = std::string("its temporary file cannot be read back: ") + std::strerror(cause = errno);
   errno = 0;
-  if (std::fclose(out) != 0 && problem.empty()) problem = std::strerror(errno);
+  if (std::fclose(out) != 0 && problem.empty())
+    problem = std::string("cannot write: ") + std::strerror(cause = errno);
   std::fclose(in);
-  if (problem.empty()) return "";
-  *code = host::ErrWriteFault;
-  return "cannot write: " + problem;
+  if (!problem.empty())
+    *code = OpenFailureCode(cause) != 0 ? OpenFailureCode(cause) : host::ErrHostFailure;
+  return problem;
 }
 
 }  // namespace
@@ -439,7 +443,7 @@ Result OutputFile::Commit(std::string* reason) {
     RemoveTemporary(temporary);
     if (problem.empty()) return 0;
     *reason = damaged ? "is damaged: the copy over it failed: " + problem : problem;
-    return code != 0 ? code : host::ErrWriteFault;
+    return code != 0 ? code : host::ErrHostFailure;
   }
   errno = 0;
   const bool renamed = RenameOver(temporary, parts_.target);

@@ -7,13 +7,23 @@
 #endif
 
 namespace zel::tool {
+namespace {
+
+long g_id = 0;  // asked once: every file of a run names its temporaries with it
+
+}  // namespace
 
 long ProcessId() {
+  if (g_id == 0) {
 #if defined(_WIN32)
-  return _getpid();
+    g_id = _getpid();
 #else
-  return static_cast<long>(getpid());
+    g_id = static_cast<long>(getpid());
 #endif
+  }
+  return g_id;
 }
+
+void ForgetProcessId() { g_id = 0; }
 
 }  // namespace zel::tool

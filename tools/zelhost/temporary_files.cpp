@@ -3,7 +3,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 namespace zel::tool {
 namespace {
@@ -14,11 +13,12 @@ constexpr size_t kPathBytes = 4096;
 char g_paths[kSlots][kPathBytes];
 
 // The signals that end a run from outside: an interrupt, a kill, a closed
-// terminal or ssh session, a quit.
+// terminal or ssh session, a quit, a file grown past the size limit
+// (ulimit -f).
 #if defined(_WIN32)
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM};
 #else
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
 #endif
 
 extern "C" void RemoveAllAndDie(int signal) {
@@ -29,30 +29,15 @@ extern "C" void RemoveAllAndDie(int signal) {
 }
 
 // A signal ignored when the run began (nohup, a background job) stays
-// ignored: that run was not to end by it.
-bool g_ignored[std::size(kEndingSignals)];
+// ignored: that run was not to end by it. The handlers are set once per run:
+// with nothing to remove, one dies as the default would.
 bool g_installed = false;
 
 void Install() {
   if (g_installed) return;
   g_installed = true;
-  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    g_ignored[i] = std::signal(kEndingSignals[i], RemoveAllAndDie) == SIG_IGN;
-    if (g_ignored[i]) std::signal(kEndingSignals[i], SIG_IGN);
-  }
-}
-
-void Uninstall() {
-  if (!g_installed) return;
-  g_installed = false;
-  for (size_t i = 0; i < std::size(kEndingSignals); ++i)
-    if (!g_ignored[i]) std::signal(kEndingSignals[i], SIG_DFL);
-}
-
-bool AnyKept() {
-  for (auto& path : g_paths)
-    if (path[0] != '\0') return true;
-  return false;
+  for (int signal : kEndingSignals)
+    if (std::signal(signal, RemoveAllAndDie) == SIG_IGN) std::signal(signal, SIG_IGN);
 }
 
 }  // namespace
@@ -70,7 +55,11 @@ void KeepTemporary(const std::string& path) {
 void ForgetTemporary(const std::string& path) {
   for (auto& slot : g_paths)
     if (path == slot) slot[0] = '\0';
-  if (!AnyKept()) Uninstall();
+}
+
+void StartTemporariesAfresh() {
+  for (auto& slot : g_paths) slot[0] = '\0';
+  g_installed = false;
 }
 
 void RemoveTemporary(const std::string& path) {

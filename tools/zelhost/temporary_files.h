@@ -12,5 +12,7 @@ void KeepTemporary(const std::string& path);
 // Forgets the path; RemoveTemporary also deletes the file.
 void ForgetTemporary(const std::string& path);
 void RemoveTemporary(const std::string& path);
+// In a new worker process, whose signals are as at the start of a run.
+void StartTemporariesAfresh();
 
 }  // namespace zel::tool

@@ -141,7 +141,8 @@ Result WavWriter::Emit(const uint8_t* bytes, size_t count) {
 Result WavWriter::Convert(const uint8_t* bytes, size_t count) {
   if (layout_.form == SampleForm::WholeFile) return Emit(bytes, count);
   if (stage_ == nullptr) {
-    stageStorage_.resize(kStage + kPage);
+    stageStorage_ = host::PooledBuffer(kStage + kPage);
+    if (stageStorage_.empty()) return ErrOutOfMemory;
     const auto address = reinterpret_cast<uintptr_t>(stageStorage_.data());
     stage_ = stageStorage_.data() + (kPage + HeaderBytes() - address % kPage) % kPage;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/buffer_pool.h"
 #include "platform/host/sink.h"
 #include "platform/host/standard_sinks.h"
 
@@ -84,7 +85,7 @@ class WavWriter final : public host::Sink {
   uint64_t emitted_ = 0;  // data bytes gone to the output
   bool carrying_ = false;  // the first byte of a sample split between two Puts
   uint8_t carry_ = 0;
-  std::vector<uint8_t> stageStorage_;
+  host::PooledBuffer stageStorage_;  // kept for the next file, not cleared
   uint8_t* stage_ = nullptr;  // the converted data not yet given to the output
   size_t staged_ = 0;
 };
