@@ -43,6 +43,9 @@ std::string CodecLibraryPath(const std::string& modulePath) {
 
 Session::Session(const std::string& modulePath)
     : modulePath_(modulePath), host_(std::make_unique<host::Host>()) {
+  // Only the module runs here, and it writes what it reads: the pattern
+  // would cost a page fault per page of every buffer, for nothing.
+  host_->FillNewMemory(false);
   std::string error;
   module_ = host::Module::Load(*host_, modulePath, &error);
   if (!module_) throw SessionError{"cannot load " + modulePath + ": " + error};
