@@ -65,6 +65,16 @@ def sox_ima(source, target):
     return ["sox", "-t", "ima", "-r", "8000", "-c", "1", source, "-e", "signed", "-b", "16", target]
 
 
+def baseline_commands(baseline, inputs, out, cores):
+    """The zelhost rows again for another build, named and keyed apart."""
+    if not baseline:
+        return [], []
+    rows = [c for c in commands(baseline, inputs, out, cores) if c[1] in ("zelhost", "zelhost-j")]
+    batch = [(f"baseline {name[len('zelhost '):]}", "base-" + key, args) for name, key, args in rows]
+    single = [("baseline, one file", "base-one", single_commands(baseline, inputs, out)[0][2])]
+    return batch, single
+
+
 def commands(zelhost, inputs, out, cores):
     zels = [os.path.join(inputs["zel"], n + ".zel") for n in inputs["names"]]
     q = shlex.quote
@@ -127,8 +137,9 @@ def measure(zelhost, root, work, a, rng, note):
     cores = os.cpu_count() or 1
     inputs = make_inputs(work, root, a.copies)
     out = os.path.join(work, "batch-out")
-    batch = commands(zelhost, inputs, out, cores)
-    single = single_commands(zelhost, inputs, out)
+    base_batch, base_single = baseline_commands(getattr(a, "baseline", None), inputs, out, cores)
+    batch = commands(zelhost, inputs, out, cores) + base_batch
+    single = single_commands(zelhost, inputs, out) + base_single
     samples = {key: [] for _, key, _ in batch + single}
     wanted = {}
     rounds = a.warmup + a.repeat
@@ -212,6 +223,13 @@ def table(result):
         s = r["seconds"]
         lines.append(f"{r['command']:<26}{r['median'] * 1000:>10.2f}"
                      f"{(max(s) - min(s)) / r['median'] * 100:>7.0f}%{r['median'] / sox:>10.2f}")
+    base = [(k, m) for k, m in (("base-zelhost", "zelhost"), ("base-zelhost-j", "zelhost-j"),
+                                ("base-one", "one-zelhost"))
+            if any(r["key"] == k for r in result["rows"])]
+    if base:
+        lines += ["", "baseline's time over the measured zelhost's: " + ", ".join(
+            f"{k[len('base-'):]} {find(result, k, 'single' if k == 'base-one' else 'batch')['median'] / find(result, m, 'single' if m == 'one-zelhost' else 'batch')['median']:.3f}"
+            for k, m in base)]
     lines += ["", "time/cp: median time over cp's; x xargs: xargs -P of sox's median time over "
               "the command's;", "time/sox: median time over sox's"]
     return "\n".join(lines) + "\n"

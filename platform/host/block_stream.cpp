@@ -36,7 +36,7 @@ Result BlockStream::DoOpen(uint32_t mode, uint32_t) {
 
 Result BlockStream::DoRead(uint8_t* buffer, uint32_t count, uint32_t* read) {
   if (!rules_.readable) return ErrAccessDenied;
-  const std::vector<uint8_t>& bytes = block_->bytes;
+  const BlockBytes& bytes = block_->bytes;
   if (position_ >= bytes.size()) return 0;
   size_t left = bytes.size() - position_;
   uint32_t n = left < count ? static_cast<uint32_t>(left) : count;
@@ -48,14 +48,14 @@ Result BlockStream::DoRead(uint8_t* buffer, uint32_t count, uint32_t* read) {
 
 Result BlockStream::DoWrite(const uint8_t* buffer, uint32_t count, uint32_t* written) {
   if (!rules_.writable) return ErrAccessDenied;
-  std::vector<uint8_t>& bytes = block_->bytes;
+  BlockBytes& bytes = block_->bytes;
   // A handle that may not grow takes what fits and answers the short count.
   if (rules_.handle != 0 && TheHost().faults.HandlesFixed()) {
     const size_t room = block_->capacity > position_ ? block_->capacity - position_ : 0;
     if (count > room) count = static_cast<uint32_t>(room);
   }
   size_t end = static_cast<size_t>(position_) + count;
-  if (end > bytes.size()) bytes.resize(end);
+  if (end > bytes.size()) bytes.resize(end, 0);  // a gap left by a seek reads as zero
   if (count != 0) std::memcpy(bytes.data() + position_, buffer, count);
   position_ += count;
   *written = count;

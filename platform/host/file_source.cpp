@@ -14,7 +14,7 @@ FileSource::FileSource(Host& host, SharedBlock block)
     : HostObject(host, "FileSource", IID_HostFileSource), block_(std::move(block)) {}
 
 std::vector<uint8_t> FileSource::Bytes() const {
-  if (block_ != nullptr) return block_->bytes;
+  if (block_ != nullptr) return {block_->bytes.begin(), block_->bytes.end()};
   std::vector<uint8_t> bytes;
   if (std::FILE* file = codec::OpenFile(path_, "rb")) {
     uint8_t chunk[65536];

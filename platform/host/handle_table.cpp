@@ -23,8 +23,11 @@ uint32_t HandleTable::Allocate(uint32_t bytes) {
       spare_.erase(fits);
     }
     // Not zero, as a real allocator's memory is not: reused memory keeps what
-    // it held, and only what is new is filled.
-    block->bytes.resize(bytes, kAllocationFill);
+    // it held, and only what is new is filled, or left as the heap gave it.
+    if (fillNew_)
+      block->bytes.resize(bytes, kAllocationFill);
+    else
+      block->bytes.resize(bytes);
     block->capacity = bytes;
     uint32_t handle = next_++;
     if (next_ == 0) next_ = 1;

@@ -23,6 +23,9 @@ class HandleTable {
   SharedBlock Find(uint32_t handle) const;
   // The handle is open and names that block.
   bool Holds(uint32_t handle, const MemoryBlock* block) const;
+  // Whether memory a handle gets new is filled with the pattern; without it
+  // the memory is left untouched until it is written.
+  void FillNew(bool fill) { fillNew_ = fill; }
 
  private:
   Books& books_;
@@ -31,7 +34,8 @@ class HandleTable {
   // handles of the run (a decode buffer per file): kept at its size, so a
   // handle no larger takes it as it is, neither asked of the system nor
   // cleared again; what a handle holds is written before it is read.
-  std::vector<std::vector<uint8_t>> spare_;
+  std::vector<BlockBytes> spare_;
+  bool fillNew_ = true;
   uint32_t next_ = 1;
 };
 

@@ -89,7 +89,7 @@ Ref<FileSource> Host::FileAt(std::string path) {
 
 Ref<FileSource> Host::MemoryFile(std::vector<uint8_t> bytes) {
   auto block = std::make_shared<MemoryBlock>();
-  block->bytes = std::move(bytes);
+  block->bytes.assign(bytes.begin(), bytes.end());
   return Ref<FileSource>::Adopt(new FileSource(*this, std::move(block)));
 }
 

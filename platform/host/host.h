@@ -60,6 +60,16 @@ class Host {
   ClassRegistryObject& RegistryObject() const { return *registry_; }
   HandleTable& Handles() { return handles_; }
 
+  // On by default: what the host hands out new (allocations, handles'
+  // memory) is filled with the pattern, so that a module reading what it
+  // never wrote is seen. A host that only runs the module may turn it off,
+  // and new memory is then not touched before the module writes it.
+  void FillNewMemory(bool fill) {
+    fillNew_ = fill;
+    handles_.FillNew(fill);
+  }
+  bool FillsNewMemory() const { return fillNew_; }
+
   // Memory the host allocates for itself (instance records), in the books
   // like the module's. Null when out of memory.
   void* AllocateBytes(uint32_t bytes);
@@ -121,6 +131,7 @@ class Host {
   std::vector<std::pair<std::string_view, uint32_t>> serials_;  // kind, last serial
   void* programModule_ = nullptr;
   bool keepFreed_ = false;
+  bool fillNew_ = true;
 };
 
 // Runs the body of a host operation so that no exception leaves it.

@@ -22,7 +22,7 @@ void* ZEL_CALL HostAllocatorObject::Alloc(uint32_t bytes) {
     memory = TheHost().AllocateBytes(bytes);
     // Real allocators hand out what was there before: a field the module
     // means to write and does not must not read as zero.
-    if (memory != nullptr) std::memset(memory, kAllocationFill, bytes);
+    if (memory != nullptr && TheHost().FillsNewMemory()) std::memset(memory, kAllocationFill, bytes);
     if (verdict.FailsAfter() && memory != nullptr) {
       TheHost().FreeBytes(memory, "HostAllocator.Alloc");
       memory = nullptr;

@@ -5,13 +5,17 @@
 
 #include <cstring>
 
+#include "platform/host/allocation_fill.h"
 #include "platform/host/books.h"
 #include "platform/host/handle_table.h"
+#include "platform/host/host.h"
 
 namespace {
 
 using zel::host::Books;
 using zel::host::HandleTable;
+using zel::host::Host;
+using zel::host::kAllocationFill;
 using zel::host::SharedBlock;
 
 struct Reuse {
@@ -56,6 +60,32 @@ TEST(HandleTableTest, AFreedHandlesMemoryServesTheNextNoLargerAsItWasLeft) {
     EXPECT_TRUE(table.Free(next));
     EXPECT_TRUE(books.Balanced()) << books.Report();
   }
+}
+
+// A host fills what it hands out new unless told not to: validation counts
+// on it to see a module read what it never wrote.
+TEST(HandleTableTest, ANewHandleAndAnAllocationAreFilledByDefault) {
+  Host host;
+  ASSERT_TRUE(host.FillsNewMemory());
+  const uint32_t handle = host.Handles().Allocate(4096);
+  ASSERT_NE(handle, 0u);
+  const SharedBlock block = host.Handles().Find(handle);
+  ASSERT_EQ(block->bytes.size(), 4096u);
+  EXPECT_EQ(block->bytes.front(), kAllocationFill);
+  EXPECT_EQ(block->bytes.back(), kAllocationFill);
+  auto* memory = static_cast<uint8_t*>(host.Allocator()->Alloc(100));
+  ASSERT_NE(memory, nullptr);
+  EXPECT_EQ(memory[0], kAllocationFill);
+  EXPECT_EQ(memory[99], kAllocationFill);
+  host.Allocator()->Free(memory);
+  EXPECT_TRUE(host.Handles().Free(handle));
+
+  host.FillNewMemory(false);
+  const uint32_t plain = host.Handles().Allocate(1 << 20);
+  ASSERT_NE(plain, 0u);
+  EXPECT_EQ(host.Handles().Find(plain)->bytes.size(), 1u << 20);
+  EXPECT_TRUE(host.Handles().Free(plain));
+  EXPECT_TRUE(host.books.Balanced()) << host.books.Report();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/host/buffer_pool.h"
 #include "platform/host/host_results.h"
 #include "messages.h"
 #include "new_file.h"
@@ -98,27 +99,30 @@ std::optional<int> DescriptorNamed(const std::string& path) {
 }
 
 // Where the bytes for a path go: the links followed, or the descriptor the
-// chain ends on.
+// chain ends on; with the status of what is there, where following the links
+// already found it (a path that is no link has the same status either way).
 struct Destination {
   std::string path;
   std::optional<int> descriptor;
+  std::optional<fs::file_status> status;
 };
 
 Destination Follow(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
-    if (const auto descriptor = DescriptorNamed(path)) return {path, descriptor};
+    if (const auto descriptor = DescriptorNamed(path)) return {path, descriptor, std::nullopt};
 #if defined(_WIN32)
     break;
 #else
     std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(path, error))) break;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (!fs::is_symlink(status)) return {path, std::nullopt, status};
     fs::path next = fs::read_symlink(path, error);
     if (error) break;
     if (next.is_relative()) next = fs::path(path).parent_path() / next;
     path = next.string();
 #endif
   }
-  return {path, std::nullopt};
+  return {path, std::nullopt, std::nullopt};
 }
 
 bool WritableByUs(const std::string& path) {
@@ -169,13 +173,20 @@ OutputFile::OutputFile(Parts parts)
       sink_(std::make_unique<host::FileSink>(parts_.file != nullptr ? parts_.file
                                              : parts_.standardOutput ? stdout
                                                                      : stderr)),
-      seekable_(FromFirstByte(sink_->File())) {
+      // A temporary file of our own is new, regular and not appended to.
+      seekable_(!parts_.temporary.empty() || FromFirstByte(sink_->File())) {
   if (parts_.standardOutput) TakeStandardOutput();
 #if defined(_WIN32)
   if (parts_.standardOutput) _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  // A megabyte at a time to the system, as for any file of our own.
-  if (parts_.file != nullptr) std::setvbuf(parts_.file, nullptr, _IOFBF, 1 << 20);
+  // A megabyte at a time to the system, as for any file of our own, in a
+  // buffer of our own: the C library would otherwise size one by asking the
+  // system about the file.
+  if (parts_.file != nullptr && !parts_.temporary.empty()) stage_ = host::PooledBuffer(1 << 20);
+  if (!stage_.empty())
+    std::setvbuf(parts_.file, reinterpret_cast<char*>(stage_.data()), _IOFBF, stage_.size());
+  else if (parts_.file != nullptr)
+    std::setvbuf(parts_.file, nullptr, _IOFBF, 1 << 20);
 }
 
 std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, Result* why,
@@ -218,14 +229,20 @@ bool HasOtherLinks(const std::string& path) {
 #endif
 }
 
-// The longest name a file may have in the folder, where the system says.
+// The longest name a file may have in the folder, where the system says;
+// asked once per folder, as a batch writes many files into the same one.
 std::optional<size_t> LongestName(const std::string& folder) {
 #if defined(_WIN32)
   (void)folder;
   return std::nullopt;
 #else
+  static std::string asked;
+  static std::optional<size_t> answer;
+  if (!asked.empty() && asked == folder) return answer;
   const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
-  return longest > 0 ? std::optional<size_t>(static_cast<size_t>(longest)) : std::nullopt;
+  answer = longest > 0 ? std::optional<size_t>(static_cast<size_t>(longest)) : std::nullopt;
+  asked = longest > 0 ? folder : "";  // a folder not there yet is asked again
+  return answer;
 #endif
 }
 
@@ -276,7 +293,7 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
       return Refuse(0, std::string("cannot write: ") + std::strerror(errno), why, reason);
     return std::unique_ptr<OutputFile>(new OutputFile({path, path, "", false, file, false}));
   }
-  const Destination to = path == "-" ? Destination{path, 1} : Follow(path);
+  const Destination to = path == "-" ? Destination{path, 1, std::nullopt} : Follow(path);
   if (to.descriptor) {
     IgnoreBrokenPipes();
     Parts parts{path, to.path, "", false, nullptr, *to.descriptor == 1};
@@ -295,7 +312,7 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
   }
 
   std::error_code error;
-  const auto status = fs::status(codec::PathOf(to.path), error);
+  const auto status = to.status ? *to.status : fs::status(codec::PathOf(to.path), error);
   if (fs::is_directory(status)) return Refuse(host::ErrAccessDenied, "is a folder", why, reason);
   const bool exists = fs::exists(status);
   if (exists && SameFile(to.path, checks.input))
@@ -323,8 +340,6 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
     return Refuse(host::ErrAccessDenied, std::string("cannot write: ") + std::strerror(EACCES), why,
                   reason);
   const std::string folder = FolderOf(to.path);
-  if (!exists && !fs::is_directory(codec::PathOf(folder), error))
-    return Refuse(host::ErrFileNotFound, "no such folder: " + folder, why, reason);
   const size_t nameLength = codec::Utf8Of(codec::PathOf(to.path).filename()).size();  // bytes, as the limit counts
   if (const auto longest = LongestName(folder); longest && nameLength > *longest)
     return Refuse(0, std::string("cannot write: ") + std::strerror(ENAMETOOLONG) + " (" +
@@ -348,6 +363,10 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
                         std::strerror(errno), why, reason);
     return std::unique_ptr<OutputFile>(new OutputFile({path, to.path, temporary, true, file, false}));
   }
+  // A folder that is not there is known by the temporary file that cannot be
+  // made in it, not asked of the system for every file.
+  if (temporary.empty() && !exists && (cause == ENOENT || cause == ENOTDIR))
+    return Refuse(host::ErrFileNotFound, "no such folder: " + folder, why, reason);
   if (temporary.empty())
     return Refuse(OpenFailureCode(cause), "cannot create a file in " + folder + ": " + std::strerror(cause),
                   why, reason);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/buffer_pool.h"
 #include "platform/host/standard_sinks.h"
 #include <zel/result_codes.h>
 
@@ -73,6 +74,7 @@ class OutputFile {
   Result CloseFile(std::string* reason);
 
   Parts parts_;
+  host::PooledBuffer stage_;  // the file's stdio buffer: outlives the file
   std::unique_ptr<host::FileSink> sink_;
   bool seekable_;
   bool done_ = false;

@@ -6,6 +6,7 @@
 
 #include "platform/host/class_registry.h"
 #include "platform/host/decoder_class.h"
+#include "platform/host/dynamic_library.h"
 #include "platform/host/program_folder.h"
 #include <zel/identifiers.h>
 #include <zel/module_interfaces.h>
@@ -43,7 +44,16 @@ std::string CodecLibraryPath(const std::string& modulePath) {
 
 Session::Session(const std::string& modulePath)
     : modulePath_(modulePath), host_(std::make_unique<host::Host>()) {
+  // Only the module runs here, and it writes what it reads: the pattern
+  // would cost a page fault per page of every buffer, for nothing.
+  host_->FillNewMemory(false);
   std::string error;
+  // The codec library beside the module, opened by its path first, is the
+  // one the module's own dependency resolves to, without the loader trying
+  // every folder of its search path for it.
+  if (auto codec = host::DynamicLibrary::Open(CodecLibraryPath(modulePath), &error))
+    host_->KeepLibrary(std::move(codec));
+  error.clear();
   module_ = host::Module::Load(*host_, modulePath, &error);
   if (!module_) throw SessionError{"cannot load " + modulePath + ": " + error};
   Result r = module_->CreateInstance(ZelImporter, &instance_);

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+#include <sys/platform/x86.h>
+#endif
+
 
 #if defined(_WIN32)
 #define ZEL_FSEEK _fseeki64
@@ -36,10 +40,10 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), 
 // Big-endian host samples to the WAV file's little-endian ones, in fixed
 // blocks that the compiler turns into vector code, for AVX2 where the
 // processor has it; memcpy keeps the buffer free of alignment needs.
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
+#if defined(__GNUC__)
+__attribute__((always_inline))
 #endif
-void SwapPairs(uint8_t* bytes, size_t pairs) {
+inline void SwapPairsIn(uint8_t* bytes, size_t pairs) {
   auto swap = [](uint8_t* at) {
     uint16_t v;
     std::memcpy(&v, at, 2);
@@ -52,6 +56,25 @@ void SwapPairs(uint8_t* bytes, size_t pairs) {
     for (size_t j = 0; j < kBlock; ++j) swap(bytes + 2 * (i + j));
   for (; i < pairs; ++i) swap(bytes + 2 * i);
 }
+
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void SwapPairsAvx2(uint8_t* bytes, size_t pairs) {
+  SwapPairsIn(bytes, pairs);
+}
+
+void SwapPairs(uint8_t* bytes, size_t pairs) {
+  // What the C library learnt of the processor when it started, read from
+  // its memory: asking the processor again costs, in a virtual machine, a
+  // trip to the hypervisor per question, at every start of the program.
+  static const bool avx2 = CPU_FEATURE_ACTIVE(AVX2);
+  if (avx2)
+    SwapPairsAvx2(bytes, pairs);
+  else
+    SwapPairsIn(bytes, pairs);
+}
+#else
+void SwapPairs(uint8_t* bytes, size_t pairs) { SwapPairsIn(bytes, pairs); }
+#endif
 
 // Signed 8-bit host samples to the WAV file's unsigned ones.
 void CopySignFlipped(uint8_t* to, const uint8_t* from, size_t count) {
