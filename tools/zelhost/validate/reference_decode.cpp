@@ -65,9 +65,9 @@ std::vector<uint8_t> ReferenceDecode(uint32_t codecId, uint16_t channels, const 
   Must(h.Callback()->CreateInstance(HostServicesClass, IID_FileService, files.PutVoid()), "the file service");
   auto source = h.MemoryFile(data);
   auto target = h.MemoryTarget();
-  FileFormatSpec spec{};
+  FileFormatSpec format{};
   host::Ref<HostStream> in, out;
-  Must(files->OpenReadStream(source.Get(), &spec, in.Put()), "OpenReadStream");
+  Must(files->OpenReadStream(source.Get(), &format, in.Put()), "OpenReadStream");
   Must(files->OpenWriteStream(target.Get(), out.Put()), "OpenWriteStream");
   Must(in->Open(0, 2), "Open");
   Must(out->Open(2, 0), "Open");
