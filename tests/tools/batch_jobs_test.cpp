@@ -13,57 +13,15 @@
 #include <iterator>
 #include <string>
 
-#include "platform/host/program_folder.h"
+#include "tests/tools/script_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string Quote(const fs::path& path) {
-  std::string quoted(1, '\'');
-  quoted += path.string();
-  quoted += '\'';
-  return quoted;
-}
-
-class BatchJobsTest : public ::testing::Test {
+class BatchJobsTest : public zel::testing::ScriptFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zelhost-jobs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    fs::create_directory(folder_ / "tmp");
-  }
-  void TearDown() override {
-    EXPECT_TRUE(fs::is_empty(folder_ / "tmp")) << "a temporary copy was left behind";
-    std::error_code error;
-    fs::remove_all(folder_, error);
-  }
-
-  // Runs the script in the test's folder with ZELHOST, FIXTURE and SAMPLES
-  // set: the exit code.
-  int Shell(const std::string& script) {
-    const fs::path bin = zel::host::ProgramFolder();
-    std::ofstream(folder_ / "run.sh") << "cd " << Quote(folder_) << " || exit 99\n"
-                                      << "export TMPDIR=" << Quote(folder_ / "tmp") << "\n"
-                                      << "ZELHOST=" << Quote(bin / "zelhost") << "\n"
-                                      << "FIXTURE=" << Quote(bin / "zel_fixture") << "\n"
-                                      << "SAMPLES=" << Quote(ZEL_SAMPLES_DIR) << "\n"
-                                      << script << "\n";
-    const std::string command = "bash " + Quote(folder_ / "run.sh") + " 2>" + Quote(folder_ / "errors");
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  std::string File(const std::string& name) const { return ReadText(folder_ / name); }
-  std::string Errors() const { return File("errors"); }
-
- private:
-  fs::path folder_;
+  BatchJobsTest() : ScriptFolderTest("zelhost-jobs") {}
 };
 
 // Inputs of every kind a batch meets, a failing and a cut-short one among

@@ -23,77 +23,31 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/program_folder.h"
+#include "tests/tools/script_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool IsSymlink(const fs::path& path) {
   std::error_code error;
   return fs::is_symlink(fs::symlink_status(path, error));
 }
 
-class OutputPathsTest : public ::testing::Test {
+using zel::testing::ReadText;
+
+class OutputPathsTest : public zel::testing::ScriptFolderTest {
  protected:
+  OutputPathsTest() : ScriptFolderTest("zelhost-paths") {}
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zelhost-paths-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    fs::create_directory(folder_ / "tmp");
+    ScriptFolderTest::SetUp();
     ASSERT_EQ(Shell("\"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o ref.wav"), 0) << Errors();
-    reference_ = ReadText(folder_ / "ref.wav");
+    reference_ = File("ref.wav");
     ASSERT_GT(reference_.size(), 44u);
   }
-  void TearDown() override {
-    // What a run copied from a pipe goes with the run.
-    EXPECT_TRUE(fs::is_empty(folder_ / "tmp")) << "a temporary copy was left behind";
-    std::error_code error;
-    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, error);
-    fs::remove_all(folder_, error);
-  }
-
-  // Runs the script in the test's folder with ZELHOST, FIXTURE and SAMPLES
-  // set and its standard error in `errors`; the exit code. With asAnother,
-  // run as root, the script runs as nobody, whom the system holds to the
-  // permissions of files and folders, in a folder that nobody owns.
-  int Shell(const std::string& script, bool asAnother = false) {
-    const fs::path bin = zel::host::ProgramFolder();
-    std::ofstream(folder_ / "run.sh") << "cd " << Quote(folder_) << " || exit 99\n"
-                                      << "export TMPDIR=" << Quote(folder_ / "tmp") << "\n"
-                                      << "ZELHOST=" << Quote(bin / "zelhost") << "\n"
-                                      << "FIXTURE=" << Quote(bin / "zel_fixture") << "\n"
-                                      << "SAMPLES=" << Quote(ZEL_SAMPLES_DIR) << "\n"
-                                      << script << "\n";
-    std::string command = "bash " + Quote(folder_ / "run.sh") + " 2>" + Quote(folder_ / "errors");
-    if (asAnother && geteuid() == 0) {
-      const std::string own = "chown -R 65534:65534 " + Quote(folder_);
-      if (std::system(own.c_str()) != 0) return 98;
-      command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
-    }
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  std::string Errors() const { return ReadText(folder_ / "errors"); }
-  std::string File(const std::string& name) const { return ReadText(folder_ / name); }
-  fs::path At(const std::string& name) const { return folder_ / name; }
   const std::string& Reference() const { return reference_; }
 
-  static std::string Quote(const fs::path& path) {
-    // Built by appending: GCC 12 at -O3 warns, falsely, on "'" + a temporary.
-    std::string quoted(1, '\'');
-    quoted += path.string();
-    quoted += '\'';
-    return quoted;
-  }
-
  private:
-  fs::path folder_;
   std::string reference_;
 };
 
