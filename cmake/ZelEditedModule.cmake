@@ -6,6 +6,20 @@
 # seed for the caller's test of it. Where one fault takes two places, it sets
 # edit_file_2, edit_replace_2 and edit_with_2 as well. The product's
 # code has no switch for any of these edits.
+# zel_replace_once(VAR REPLACE WITH EDIT FILE): REPLACE, found in VAR exactly
+# once, becomes WITH; otherwise the configuration stops, naming the edit file
+# EDIT whose text no longer matches FILE.
+function(zel_replace_once var replace with edit file)
+  string(FIND "${${var}}" "${replace}" first)
+  string(FIND "${${var}}" "${replace}" last REVERSE)
+  if(first EQUAL -1 OR NOT first EQUAL last)
+    message(FATAL_ERROR "${edit}: the text to replace is not in ${file} exactly once; "
+                        "the edit needs updating to its sources")
+  endif()
+  string(REPLACE "${replace}" "${with}" replaced "${${var}}")
+  set(${var} "${replaced}" PARENT_SCOPE)
+endfunction()
+
 function(zel_edited_module target edit)
   include(${edit})
   set(parts "")
@@ -48,13 +62,7 @@ function(zel_edited_module target edit)
     set(part_replace "${edit_replace${part}}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${part_file})
     file(READ ${CMAKE_SOURCE_DIR}/${part_file} text)
-    string(FIND "${text}" "${part_replace}" first)
-    string(FIND "${text}" "${part_replace}" last REVERSE)
-    if(first EQUAL -1 OR NOT first EQUAL last)
-      message(FATAL_ERROR "${edit}: the text to replace is not in ${part_file} exactly once; "
-                          "the edit needs updating to the module's sources")
-    endif()
-    string(REPLACE "${part_replace}" "${edit_with${part}}" text "${text}")
+    zel_replace_once(text "${part_replace}" "${edit_with${part}}" ${edit} ${part_file})
     file(WRITE ${copy}/edited.tmp "${text}")
     configure_file(${copy}/edited.tmp ${copy}/${part_file} COPYONLY)
   endforeach()
