@@ -1,8 +1,10 @@
 #include "platform/codec/decoder.h"
 
 #include <array>
+#include <cstring>
 
 #include "platform/codec/g711.h"
+#include "platform/codec/ima_byte_decoder.h"
 #include "platform/codec/pcm.h"
 
 namespace zel::codec {
@@ -61,11 +63,10 @@ size_t Decoder::Run(const uint8_t* input, size_t n, Emit emit) {
       // A local copy of the state stays in registers; the output stores
       // could otherwise alias the member.
       ImaState state = ima_;
-      // The earlier sample sits in the high nibble.
-      for (size_t i = 0; i < n; ++i) {
-        emit(ImaDecode(state, input[i] >> 4));
-        emit(ImaDecode(state, input[i] & 0x0Fu));
-      }
+      ImaDecodeBytes(state, input, n, [&emit](int16_t earlier, int16_t later) {
+        emit(earlier);
+        emit(later);
+      });
       ima_ = state;
       return 2 * n;
     }
@@ -79,6 +80,26 @@ size_t Decoder::Decode(const uint8_t* input, size_t n, int16_t* samples) {
 
 size_t Decoder::DecodeBytes(const uint8_t* input, size_t n, uint8_t* output, ByteOrder order) {
   uint8_t* at = output;
+  if (kind_ == CodecKind::ZelSpeech) {
+    // Both samples of a byte in one 4-byte store: stores, not the codec,
+    // would otherwise bound the loop.
+    ImaState state = ima_;
+    if (order == ByteOrder::BigEndian) {
+      ImaDecodeBytes(state, input, n, [&at](int16_t earlier, int16_t later) {
+        const uint32_t pair = static_cast<uint32_t>(static_cast<uint16_t>(earlier)) << 16 | static_cast<uint16_t>(later);
+        StoreBigEndian32(pair, at);
+        at += 4;
+      });
+    } else {
+      ImaDecodeBytes(state, input, n, [&at](int16_t earlier, int16_t later) {
+        const uint32_t pair = static_cast<uint32_t>(static_cast<uint16_t>(later)) << 16 | static_cast<uint16_t>(earlier);
+        StoreLittleEndian32(pair, at);
+        at += 4;
+      });
+    }
+    ima_ = state;
+    return static_cast<size_t>(at - output);
+  }
   if (order == ByteOrder::BigEndian) {
     Run(input, n, [&at](int16_t sample) {
       StoreBigEndian16(sample, at);

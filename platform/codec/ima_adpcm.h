@@ -24,19 +24,27 @@ inline constexpr std::array<int32_t, 89> kImaSteps = {
 
 inline constexpr std::array<int32_t, 8> kImaIndexChanges = {-1, -1, -1, -1, 2, 4, 6, 8};
 
-// Decodes one 4-bit code (sign in bit 3) and advances the state. Inline, so
-// a decoding loop keeps the state in registers.
-inline int16_t ImaDecode(ImaState& state, unsigned code) {
-  const int32_t step = kImaSteps[static_cast<size_t>(state.stepIndex)];
-  const unsigned magnitude = code & 7u;
-  // The difference is step * (magnitude + 1/2) / 4, computed in one product;
-  // the bit-by-bit sum of the classic description rounds differently and
-  // would drift away from the streams other tools write.
-  int32_t difference = (step * static_cast<int32_t>(2 * magnitude + 1)) >> 3;
-  if (code & 8u) difference = -difference;
-  state.predictor = std::clamp(state.predictor + difference, -32768, 32767);
-  state.stepIndex = std::clamp(state.stepIndex + kImaIndexChanges[magnitude], 0,
-                               static_cast<int32_t>(kImaSteps.size()) - 1);
+// What a 4-bit code (sign in bit 3) adds to the predictor at a step index.
+// The difference is step * (magnitude + 1/2) / 4, computed in one product;
+// the bit-by-bit sum of the classic description rounds differently and would
+// drift away from the streams other tools write.
+constexpr int32_t ImaDifference(int32_t stepIndex, unsigned code) {
+  const int32_t step = kImaSteps[static_cast<size_t>(stepIndex)];
+  const int32_t difference = (step * static_cast<int32_t>(2 * (code & 7u) + 1)) >> 3;
+  return (code & 8u) ? -difference : difference;
+}
+
+// The step index after a code.
+constexpr int32_t ImaNextStepIndex(int32_t stepIndex, unsigned code) {
+  return std::clamp(stepIndex + kImaIndexChanges[code & 7u], 0, static_cast<int32_t>(kImaSteps.size()) - 1);
+}
+
+// Decodes one code and advances the state. Inline, so a decoding loop keeps
+// the state in registers; constexpr, so the byte tables of
+// ima_byte_decoder.h are built from the same arithmetic.
+constexpr int16_t ImaDecode(ImaState& state, unsigned code) {
+  state.predictor = std::clamp(state.predictor + ImaDifference(state.stepIndex, code), -32768, 32767);
+  state.stepIndex = ImaNextStepIndex(state.stepIndex, code);
   return static_cast<int16_t>(state.predictor);
 }
 

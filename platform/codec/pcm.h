@@ -24,4 +24,12 @@ constexpr void StoreBigEndian16(int16_t sample, uint8_t* bytes) {
   bytes[1] = static_cast<uint8_t>(sample);
 }
 
+// Four bytes at once (two 16-bit samples); a compiler makes each one store.
+constexpr void StoreLittleEndian32(uint32_t value, uint8_t* bytes) {
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+constexpr void StoreBigEndian32(uint32_t value, uint8_t* bytes) {
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
 }  // namespace zel::codec

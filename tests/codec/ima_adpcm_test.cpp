@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/codec/decoder.h"
+#include "platform/codec/ima_byte_decoder.h"
 #include "platform/codec/encoder.h"
 #include "tests/codec/test_support.h"
 
@@ -46,6 +47,43 @@ TEST(ImaAdpcm, StepIndexStaysInTheTable) {
   EXPECT_EQ(state.stepIndex, 88);
   for (int i = 0; i < 200; ++i) ImaDecode(state, 0);
   EXPECT_EQ(state.stepIndex, 0);
+}
+
+// The byte tables give what decoding code by code gives, from every state a
+// stream can reach, clips included.
+TEST(ImaAdpcm, ByteTablesDecodeAsCodeByCode) {
+  for (int32_t index = 0; index < static_cast<int32_t>(kImaSteps.size()); ++index) {
+    for (int32_t predictor : {-32768, -32000, -1, 0, 1, 20000, 32767}) {
+      for (unsigned byte = 0; byte < 256; ++byte) {
+        ImaState expected{predictor, index}, got{predictor, index};
+        const int16_t earlier = ImaDecode(expected, byte >> 4);
+        const int16_t later = ImaDecode(expected, byte & 0x0Fu);
+        const uint8_t input = static_cast<uint8_t>(byte);
+        int pairs = 0;
+        ImaDecodeBytes(got, &input, 1, [&](int16_t a, int16_t b) {
+          ++pairs;
+          EXPECT_EQ(a, earlier);
+          EXPECT_EQ(b, later);
+        });
+        EXPECT_EQ(pairs, 1);
+        ASSERT_EQ(got.predictor, expected.predictor) << index << " " << predictor << " " << byte;
+        ASSERT_EQ(got.stepIndex, expected.stepIndex) << index << " " << predictor << " " << byte;
+      }
+    }
+  }
+}
+
+TEST(ImaAdpcm, StreamsDecodeAsCodeByCode) {
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    const std::vector<uint8_t> bytes = test::RandomBytes(seed, 20000);
+    ImaState state;
+    std::vector<int16_t> expected;
+    for (uint8_t byte : bytes) {
+      expected.push_back(ImaDecode(state, byte >> 4));
+      expected.push_back(ImaDecode(state, byte & 0x0Fu));
+    }
+    EXPECT_EQ(DecodeAll(bytes), expected) << seed;
+  }
 }
 
 // The encoder runs the decoder's own state, so its codes decode to a close
