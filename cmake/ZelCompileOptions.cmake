@@ -46,3 +46,13 @@ set(ZEL_NO_UNDEFINED -Wl,--no-undefined)
 if(ZEL_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(ZEL_NO_UNDEFINED "")
 endif()
+
+# The native flavour links the C++ runtime into each program and shared object:
+# a program starts without loading and relocating libstdc++ (a third of a
+# one-file decode's time went there), and the module and the codec library
+# need nothing but the C library, whatever C++ runtime a host has. Each of
+# them exports only C entry points, so no C++ object passes between the
+# copies. The sanitizers want the shared runtime, so their build keeps it.
+if(NOT WIN32 AND NOT ZEL_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_link_options(-static-libstdc++ -static-libgcc)
+endif()
