@@ -53,6 +53,13 @@ endif()
 # need nothing but the C library, whatever C++ runtime a host has. Each of
 # them exports only C entry points, so no C++ object passes between the
 # copies. The sanitizers want the shared runtime, so their build keeps it.
+#
+# Such a copy allocates a pool on load that nothing frees on unload; every
+# shared library and module built after this point links give_back_pool.cpp,
+# which frees it as the object is unloaded.
 if(NOT WIN32 AND NOT ZEL_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_link_options(-static-libstdc++ -static-libgcc)
+  add_library(zel_give_back_pool OBJECT ${CMAKE_SOURCE_DIR}/platform/runtime/give_back_pool.cpp)
+  set_target_properties(zel_give_back_pool PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  link_libraries("$<$<OR:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>,$<STREQUAL:$<TARGET_PROPERTY:TYPE>,MODULE_LIBRARY>>:zel_give_back_pool>")
 endif()
