@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,5 +14,8 @@ std::filesystem::path PathOf(const std::string& utf8);
 std::string Utf8Of(const std::filesystem::path& path);
 // fopen of a UTF-8 name.
 std::FILE* OpenFile(const std::string& utf8, const char* mode);
+// The length of an open file, asked without moving in it; 0 when the system
+// gives none.
+uint64_t LengthOf(std::FILE* file);
 
 }  // namespace zel::codec

@@ -1,5 +1,6 @@
 #include "platform/host/file_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/codec/utf8_path.h"
@@ -22,17 +23,6 @@ int SeekFile(std::FILE* file, uint64_t position) {
 #else
   return fseeko(file, static_cast<off_t>(position), SEEK_SET);
 #endif
-}
-
-uint64_t FileLength(std::FILE* file) {
-#if defined(_WIN32)
-  if (_fseeki64(file, 0, SEEK_END) != 0) return 0;
-  __int64 end = _ftelli64(file);
-#else
-  if (fseeko(file, 0, SEEK_END) != 0) return 0;
-  off_t end = ftello(file);
-#endif
-  return end < 0 ? 0 : static_cast<uint64_t>(end);
 }
 
 }  // namespace
@@ -58,9 +48,10 @@ Result FileStream::DoOpen(uint32_t, uint32_t) {
   const auto address = reinterpret_cast<uintptr_t>(buffer_.data());
   window_ = buffer_.data() + ((PageSize - address % PageSize) % PageSize);
   bufferStart_ = bufferLength_ = 0;
-  uint64_t length = direction_ == Direction::Read ? FileLength(file_) : 0;
+  // Asked without a seek: the stream stays at byte 0.
+  const uint64_t length = direction_ == Direction::Read ? codec::LengthOf(file_) : 0;
   size_ = length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length);
-  filePosition_ = UINT64_MAX;  // unknown until the first seek
+  filePosition_ = 0;
   return 0;
 }
 
@@ -98,7 +89,9 @@ Result FileStream::DoRead(uint8_t* buffer, uint32_t count, uint32_t* read) {
     }
     const uint32_t start = position_ - position_ % PageSize;
     if (!PlaceAt(start)) return ErrAccessDenied;
-    size_t got = std::fread(window_, 1, BufferSize, file_);
+    // No more than the file held at Open: stdio asks the system again when a
+    // read comes back short, and the end need not be found by a read of none.
+    const size_t got = std::fread(window_, 1, std::min<size_t>(BufferSize, size_ - start), file_);
     filePosition_ += got;
     bufferStart_ = start;
     bufferLength_ = static_cast<uint32_t>(got);

@@ -192,8 +192,8 @@ int DecodeOne(Session& session, const DecodeOptions& options, bool announce) {
 
   Trace trace(session.Host().journal, options.trace);
   Import import(session, options, trace);
-  const uint64_t fileBytes = FileBytes(input->Path());
   const InputHead head = ReadInputHead(input->Path());
+  const uint64_t fileBytes = head.fileBytes;
   const uint16_t formatTag = head.formatTag;
   auto writer = std::make_shared<WavWriter>(output->Sink(), output->Seekable(), [&] {
     const SoundDescription* d = import.Description();

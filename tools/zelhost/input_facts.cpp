@@ -1,6 +1,7 @@
 #include "input_facts.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -37,20 +38,37 @@ namespace {
 // holds them, else from the file.
 class ChunkHeaders {
  public:
-  ChunkHeaders(std::ifstream& in, const std::vector<uint8_t>& head) : in_(in), head_(head) {}
+  ChunkHeaders(std::FILE* in, const std::vector<uint8_t>& head) : in_(in), head_(head) {}
   bool At(uint64_t at, uint8_t* header) {
     if (at + 8 <= head_.size()) {
       std::memcpy(header, head_.data() + at, 8);
       return true;
     }
-    in_.clear();
-    in_.seekg(static_cast<std::streamoff>(at));
-    return static_cast<bool>(in_.read(reinterpret_cast<char*>(header), 8));
+    return in_ != nullptr && Seek(at) && std::fread(header, 1, 8, in_) == 8;
   }
 
  private:
-  std::ifstream& in_;
+  bool Seek(uint64_t at) {
+#if defined(_WIN32)
+    return _fseeki64(in_, static_cast<__int64>(at), SEEK_SET) == 0;
+#else
+    return fseeko(in_, static_cast<off_t>(at), SEEK_SET) == 0;
+#endif
+  }
+
+  std::FILE* in_;
   const std::vector<uint8_t>& head_;
+};
+
+// A file opened for reading, closed as it goes out of scope.
+struct ReadFile {
+  explicit ReadFile(const std::string& path) : file(codec::OpenFile(path, "rb")) {}
+  ~ReadFile() {
+    if (file != nullptr) std::fclose(file);
+  }
+  ReadFile(const ReadFile&) = delete;
+  ReadFile& operator=(const ReadFile&) = delete;
+  std::FILE* file;
 };
 
 // One walk from the first chunk after the form type; *passedOddSize tells
@@ -80,21 +98,25 @@ constexpr size_t kHeadRead = 4096;
 }  // namespace
 
 uint32_t DataPositionOf(const std::string& path) {
-  std::ifstream in(codec::PathOf(path), std::ios::binary);
+  const ReadFile in(path);
   const std::vector<uint8_t> none;
-  ChunkHeaders headers(in, none);
+  ChunkHeaders headers(in.file, none);
   return DataPositionIn(headers);
 }
 
 InputHead ReadInputHead(const std::string& path) {
-  std::ifstream in(codec::PathOf(path), std::ios::binary);
-  std::vector<uint8_t> head(kHeadRead);
-  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<size_t>(in.gcount()));
   InputHead facts;
+  const ReadFile in(path);
+  if (in.file == nullptr) return facts;
+  // One read of the head, at the size asked: a buffer of stdio's own would
+  // be sized by asking the system about the file again.
+  std::setvbuf(in.file, nullptr, _IONBF, 0);
+  facts.fileBytes = codec::LengthOf(in.file);
+  std::vector<uint8_t> head(kHeadRead);
+  head.resize(std::fread(head.data(), 1, head.size(), in.file));
   const std::vector<uint8_t> library(head.begin(), head.begin() + std::min<size_t>(head.size(), kHeadBufferSize));
   if (const auto format = codec::ReadHeadFormat(library)) facts.formatTag = format->formatTag;
-  ChunkHeaders headers(in, head);
+  ChunkHeaders headers(in.file, head);
   facts.dataPosition = DataPositionIn(headers);
   return facts;
 }

@@ -21,10 +21,12 @@ uint16_t FormatTagOf(const std::string& path);
 // bytes; 0 when there is no "data" chunk.
 uint32_t DataPositionOf(const std::string& path);
 
-// The format tag and the data position of a file, from one read of its head.
+// The format tag, the data position and the size of a file, from one read
+// of its head.
 struct InputHead {
   uint16_t formatTag = 0;
   uint32_t dataPosition = 0;
+  uint64_t fileBytes = 0;  // 0 when it cannot be had
 };
 InputHead ReadInputHead(const std::string& path);
 

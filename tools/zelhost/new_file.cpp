@@ -25,10 +25,10 @@ std::FILE* CreateNewFile(const std::string& path) {
   std::FILE* file = _fdopen(fd, "w+b");
   if (file == nullptr) _close(fd);
 #else
-  const int fd = open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  std::FILE* file = fdopen(fd, "w+b");
-  if (file == nullptr) close(fd);
+  // O_CREAT | O_EXCL | O_CLOEXEC, in one call: fdopen would ask the system
+  // for the descriptor's flags again.
+  std::FILE* file = std::fopen(path.c_str(), "w+bxe");
+  if (file == nullptr) return nullptr;
 #endif
   if (file == nullptr) std::remove(path.c_str());
   return file;

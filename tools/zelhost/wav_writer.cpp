@@ -241,7 +241,9 @@ Result WavWriter::Finish() {
     if (Result r = out_.Put(&pad, 1)) return r;
   }
   if (Result r = out_.Flush()) return r;
-  if (!seekable_) return 0;
+  // The header went out with the size the description promised; only a
+  // sound of another size needs it written again.
+  if (!seekable_ || emitted_ == layout_.expectedBytes) return 0;
   if (ZEL_FSEEK(out_.File(), 0, SEEK_SET) != 0) return host::ErrWriteFault;
   if (Result r = WriteHeader(emitted_)) return r;
   return out_.Flush();
