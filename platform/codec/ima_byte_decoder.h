@@ -12,15 +12,17 @@ namespace zel::codec {
 // time. Code by code, each sample waits on the step index of the one before
 // (a table load, an add and two clamps); here a whole byte moves the index in
 // one load, the differences are looked up beside that chain, and a clip,
-// which speech seldom needs, is a branch rather than part of it. About three
+// which speech seldom needs, is a branch rather than part of it. Two to three
 // times the speed of ImaDecode in a loop, with the same samples.
 struct ImaByteTables {
   // By step index * 16 + code: the difference the code adds, and the next
   // step index * 16.
   std::array<int32_t, kImaSteps.size() * 16> difference{};
   std::array<uint16_t, kImaSteps.size() * 16> nextCodeRow{};
-  // By step index * 256 + byte: the step index * 256 after both codes.
-  std::array<uint16_t, kImaSteps.size() * 256> nextByteRow{};
+  // By byte * 89 + step index: the step index after both codes. Byte first,
+  // so the row is found from the input alone and the index's own chain is
+  // a single load; bytes, so the table stays within the first-level cache.
+  std::array<uint8_t, 256 * kImaSteps.size()> nextIndex{};
 };
 
 constexpr ImaByteTables MakeImaByteTables() {
@@ -33,7 +35,7 @@ constexpr ImaByteTables MakeImaByteTables() {
     }
     for (unsigned byte = 0; byte < 256; ++byte) {
       const int32_t after = ImaNextStepIndex(ImaNextStepIndex(index, byte >> 4), byte & 0x0Fu);
-      tables.nextByteRow[static_cast<size_t>(index) * 256 + byte] = static_cast<uint16_t>(after * 256);
+      tables.nextIndex[byte * kImaSteps.size() + static_cast<size_t>(index)] = static_cast<uint8_t>(after);
     }
   }
   return tables;
@@ -54,18 +56,19 @@ template <class EmitPair>
 inline void ImaDecodeBytes(ImaState& state, const uint8_t* input, size_t n, EmitPair emit) {
   const ImaByteTables& tables = kImaByteTables;
   int32_t predictor = state.predictor;
-  uint32_t row = static_cast<uint32_t>(state.stepIndex) * 256;
+  size_t index = static_cast<size_t>(state.stepIndex);
   for (size_t i = 0; i < n; ++i) {
     const unsigned byte = input[i];
-    const size_t first = (row >> 4) + (byte >> 4);
+    const size_t first = index * 16 + (byte >> 4);
     const size_t second = tables.nextCodeRow[first] + (byte & 0x0Fu);
     const int32_t earlier = ImaAddClipped(predictor, tables.difference[first]);
     predictor = ImaAddClipped(earlier, tables.difference[second]);
     emit(static_cast<int16_t>(earlier), static_cast<int16_t>(predictor));
-    row = tables.nextByteRow[row + byte];
+    const uint8_t* row = tables.nextIndex.data() + byte * kImaSteps.size();
+    index = row[index];
   }
   state.predictor = predictor;
-  state.stepIndex = static_cast<int32_t>(row / 256);
+  state.stepIndex = static_cast<int32_t>(index);
 }
 
 }  // namespace zel::codec
