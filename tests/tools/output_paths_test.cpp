@@ -236,6 +236,47 @@ TEST_F(OutputPathsTest, AnInterruptionLeavesNoTemporaryAndTheEarlierFileWhole) {
   }
 }
 
+// A new output has no name until it is whole. Where its folder goes while it
+// is written, the run fails for that at the end and leaves nothing; where a
+// file of its name appears meanwhile, the new one replaces it, as for a
+// name that was there from the start.
+TEST_F(OutputPathsTest, ANewOutputIsNamedOnlyWhenWhole) {
+  struct Case {
+    const char* what;
+    const char* meanwhile;  // done once the output is under way
+    int exit;
+    const char* error;      // in standard error, or "" for none
+  };
+  const Case kCases[] = {
+      {"its folder removed", "rmdir sub", 1, "sub/new.out: cannot write: No such file or directory"},
+      {"a file of its name made", "printf old > sub/new.out", 3, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string script =
+        std::string("rm -rf sub feed; mkdir sub; mkfifo feed\n") +
+        "{ head -c 1000 \"$SAMPLES/speech.wav\"; exec sleep 30; } > feed &\nfeeder=$!\n"
+        "\"$ZELHOST\" encode - --codec pcm16 -o sub/new.out < feed &\npid=$!\n"
+        // Under way: the output is open, in the folder, with no name.
+        "for i in $(seq 200); do ls -l /proc/$pid/fd | grep -q 'sub/#' && break; sleep 0.05; done\n"
+        "ls -A sub | grep -q . && exit 97\n" +
+        c.meanwhile + "\nkill $feeder; wait $pid; status=$?\n"
+        "ls -A sub 2>/dev/null | grep -v '^new.out$' && exit 96\n"
+        "exit $status\n";
+    EXPECT_EQ(Shell(script), c.exit) << Errors();
+    if (*c.error != 0) {
+      EXPECT_NE(Errors().find(c.error), std::string::npos) << Errors();
+      EXPECT_FALSE(fs::exists(At("sub")));
+    } else {
+      // The 956 bytes of sound that came before the input was cut, behind a
+      // 16-bit PCM header of 44 bytes, not the earlier "old".
+      const std::string got = File("sub/new.out");
+      EXPECT_EQ(got.substr(0, 4), "RIFF");
+      EXPECT_EQ(got.size(), 44u + 956u) << Errors();
+    }
+  }
+}
+
 // Denies every read of a temporary output in a folder after the first, as an
 // on-access scanner may (fanotify, as root): the copy over a hard-linked
 // output then fails halfway, with the file already overwritten in part.

@@ -173,8 +173,8 @@ OutputFile::OutputFile(Parts parts)
       sink_(std::make_unique<host::FileSink>(parts_.file != nullptr ? parts_.file
                                              : parts_.standardOutput ? stdout
                                                                      : stderr)),
-      // A temporary file of our own is new, regular and not appended to.
-      seekable_(!parts_.temporary.empty() || FromFirstByte(sink_->File())) {
+      // A file of our own is new, regular and not appended to.
+      seekable_(parts_.OurOwn() || FromFirstByte(sink_->File())) {
   if (parts_.standardOutput) TakeStandardOutput();
 #if defined(_WIN32)
   if (parts_.standardOutput) _setmode(_fileno(stdout), _O_BINARY);
@@ -182,7 +182,7 @@ OutputFile::OutputFile(Parts parts)
   // A megabyte at a time to the system, as for any file of our own, in a
   // buffer of our own: the C library would otherwise size one by asking the
   // system about the file.
-  if (parts_.file != nullptr && !parts_.temporary.empty()) stage_ = host::PooledBuffer(1 << 20);
+  if (parts_.file != nullptr && parts_.OurOwn()) stage_ = host::PooledBuffer(1 << 20);
   if (!stage_.empty())
     std::setvbuf(parts_.file, reinterpret_cast<char*>(stage_.data()), _IOFBF, stage_.size());
   else if (parts_.file != nullptr)
@@ -277,6 +277,41 @@ std::string NewTemporary(const std::string& folder, const std::string& name, std
   return "";
 }
 
+// A new file in the folder that has no name until Commit links it in
+// (Linux): a failed or interrupted run leaves nothing, not even a temporary
+// name to remove, and the folder changes once per output instead of twice
+// (a create and a rename), which is what workers writing into the same
+// folder wait on each other for. Null where the system has no such files
+// (the caller then takes a temporary name) or cannot link them by their
+// descriptor.
+std::FILE* NewUnnamedFile(const std::string& folder) {
+#if defined(__linux__) && defined(O_TMPFILE)
+  static const bool linkable = access("/proc/self/fd", X_OK) == 0;
+  if (!linkable) return nullptr;
+  const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "w+b");
+  if (file == nullptr) close(fd);
+  return file;
+#else
+  (void)folder;
+  return nullptr;
+#endif
+}
+
+// Gives an unnamed file a name, which must be new; false with errno.
+bool LinkUnnamed(std::FILE* file, const std::string& path) {
+#if defined(__linux__)
+  const std::string self = "/proc/self/fd/" + std::to_string(fileno(file));
+  return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+#else
+  (void)file;
+  (void)path;
+  errno = ENOSYS;
+  return false;
+#endif
+}
+
 std::string SystemTemporaryFolder() {
   std::error_code error;
   const auto folder = fs::temp_directory_path(error);
@@ -351,6 +386,11 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
   // content copied over it once it is whole.
   const bool copyOver = exists && HasOtherLinks(to.path);
   std::FILE* file = nullptr;
+  if (!exists && (file = NewUnnamedFile(folder)) != nullptr) {
+    Parts parts{path, to.path, "", false, file, false};
+    parts.unnamed = true;
+    return std::unique_ptr<OutputFile>(new OutputFile(std::move(parts)));
+  }
   const std::string name = codec::Utf8Of(codec::PathOf(to.path).filename());
   std::string temporary = NewTemporary(folder, name, &file);
   const int cause = errno;
@@ -387,14 +427,10 @@ bool OutputFile::ReaderGone() const {
   return sink_->Reason() == std::strerror(EPIPE);
 }
 
-Result OutputFile::CloseFile(std::string* reason) {
-  // A descriptor the shell shares (standard output, /dev/fd/N) is left at
-  // the end of what was written, not after a header written again, so what
-  // the script writes next follows the sound.
-  if (seekable_ && parts_.temporary.empty() && sink_->Flush() == 0)
-    ZEL_FSEEK(sink_->File(), 0, SEEK_END);
-  Result r = sink_->Close();
-  if (r != 0) *reason = "cannot write: " + sink_->Reason();
+Result OutputFile::CloseFile(std::string* reason) { return CloseOurFile(FlushFile(reason), reason); }
+
+// Closes the file we opened, if any; the first failure of r and the close.
+Result OutputFile::CloseOurFile(Result r, std::string* reason) {
   if (parts_.file != nullptr) {
     errno = 0;
     const bool closed = std::fclose(parts_.file) == 0;
@@ -405,6 +441,16 @@ Result OutputFile::CloseFile(std::string* reason) {
       r = OpenFailureCode(cause) != 0 ? OpenFailureCode(cause) : host::ErrHostFailure;
     }
   }
+  return r;
+}
+
+Result OutputFile::FlushFile(std::string* reason) {
+  // A descriptor the shell shares (standard output, /dev/fd/N) is left at
+  // the end of what was written, not after a header written again, so what
+  // the script writes next follows the sound.
+  if (seekable_ && !parts_.OurOwn() && sink_->Flush() == 0) ZEL_FSEEK(sink_->File(), 0, SEEK_END);
+  const Result r = sink_->Close();
+  if (r != 0) *reason = "cannot write: " + sink_->Reason();
   return r;
 }
 
@@ -449,6 +495,7 @@ std::string CopyOver(const std::string& from, const std::string& to, bool* damag
 
 Result OutputFile::Commit(std::string* reason) {
   done_ = true;
+  if (parts_.unnamed) return CommitUnnamed(reason);
   const std::string& temporary = parts_.temporary;
   if (Result r = CloseFile(reason)) {
     if (!temporary.empty()) RemoveTemporary(temporary);
@@ -474,6 +521,46 @@ Result OutputFile::Commit(std::string* reason) {
   *reason = std::string("cannot replace it: ") + (cause != 0 ? std::strerror(cause) : "refused");
   RemoveTemporary(temporary);
   return OpenFailureCode(cause) != 0 ? OpenFailureCode(cause) : host::ErrAccessDenied;
+}
+
+// Every byte goes to the system before the file takes its name, and the
+// file is closed after: a failure to close takes the name away again.
+Result OutputFile::CommitUnnamed(std::string* reason) {
+  if (Result r = FlushFile(reason)) return CloseOurFile(r, reason);
+  errno = 0;
+  bool named = LinkUnnamed(parts_.file, parts_.target);
+  if (!named && errno == EEXIST) {
+    // Made since Open: replaced, as a file under a temporary name would be.
+    const std::string folder = FolderOf(parts_.target);
+    const std::string name = codec::Utf8Of(codec::PathOf(parts_.target).filename());
+    for (int attempt = 1; attempt <= 100 && !named; ++attempt) {
+      const std::string temporary = TemporaryNameIn(folder, name, attempt);
+      KeepTemporary(temporary);
+      errno = 0;
+      if (LinkUnnamed(parts_.file, temporary)) {
+        named = RenameOver(temporary, parts_.target);
+        const int cause = errno;
+        named ? ForgetTemporary(temporary) : RemoveTemporary(temporary);
+        errno = cause;
+        break;
+      }
+      const int cause = errno;
+      ForgetTemporary(temporary);
+      errno = cause;
+      if (cause != EEXIST) break;
+    }
+  }
+  const int cause = errno;
+  if (!named) {
+    *reason = std::string("cannot write: ") + (cause != 0 ? std::strerror(cause) : "refused");
+    return CloseOurFile(OpenFailureCode(cause) != 0 ? OpenFailureCode(cause) : host::ErrAccessDenied,
+                        reason);
+  }
+  if (Result r = CloseOurFile(0, reason)) {
+    std::remove(parts_.target.c_str());
+    return r;
+  }
+  return 0;
 }
 
 void OutputFile::Abandon() {

@@ -27,7 +27,8 @@ struct OutputChecks {
 // - a regular file, or a new name, is written under a short temporary name
 //   in the final file's folder and renamed over it at Commit (an existing
 //   file's mode is kept), so a failure or an interruption leaves neither a
-//   partial file nor a damaged earlier one;
+//   partial file nor a damaged earlier one; on Linux a new name is written
+//   as a file with no name at all, linked in at Commit;
 // - a file with other hard links, and a writable file in a folder that takes
 //   no new file, are written in full to a temporary file (in the folder
 //   where it can be, else in TMPDIR) and copied over the file at Commit, so
@@ -69,9 +70,15 @@ class OutputFile {
     bool copyOver = false;  // the temporary is copied over the target, not renamed
     std::FILE* file = nullptr;  // ours to close; null for a standard stream
     bool standardOutput = false;
+    bool unnamed = false;  // a new file without a name until Commit links it in
+    // Made by us: new, regular, from byte 0.
+    bool OurOwn() const { return !temporary.empty() || unnamed; }
   };
   explicit OutputFile(Parts parts);
+  Result FlushFile(std::string* reason);
   Result CloseFile(std::string* reason);
+  Result CloseOurFile(Result r, std::string* reason);
+  Result CommitUnnamed(std::string* reason);
 
   Parts parts_;
   host::PooledBuffer stage_;  // the file's stdio buffer: outlives the file
