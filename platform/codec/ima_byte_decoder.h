@@ -33,11 +33,15 @@ constexpr ImaByteTables MakeImaByteTables() {
       tables.difference[at] = ImaDifference(index, code);
       tables.nextCodeRow[at] = static_cast<uint16_t>(ImaNextStepIndex(index, code) * 16);
     }
-    for (unsigned byte = 0; byte < 256; ++byte) {
-      const int32_t after = ImaNextStepIndex(ImaNextStepIndex(index, byte >> 4), byte & 0x0Fu);
-      tables.nextIndex[byte * kImaSteps.size() + static_cast<size_t>(index)] = static_cast<uint8_t>(after);
-    }
   }
+  // From the code table, which is whole by now: fewer steps for a compiler
+  // that counts them.
+  for (size_t index = 0; index < kImaSteps.size(); ++index)
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      const size_t middle = tables.nextCodeRow[index * 16 + (byte >> 4)];
+      tables.nextIndex[byte * kImaSteps.size() + index] =
+          static_cast<uint8_t>(tables.nextCodeRow[middle + (byte & 0x0Fu)] / 16);
+    }
   return tables;
 }
 

@@ -1,6 +1,7 @@
 #include "sample_conversion.h"
 
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+// GCC only: the C library's header for it does not compile as C++ with clang.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__)
 #include <sys/platform/x86.h>
 #define ZEL_PICKS_AVX2 1
 #endif

@@ -53,8 +53,11 @@ TEST(WavWriterTest, AFileEndsWithTheSizesOfTheSoundThatCame) {
       ASSERT_EQ(writer.Finish(), 0);
     }
     ASSERT_EQ(std::fclose(file), 0);
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)), {});
+    std::vector<uint8_t> wav;
+    {
+      std::ifstream in(path, std::ios::binary);  // closed before the remove, as Windows wants
+      wav.assign(std::istreambuf_iterator<char>(in), {});
+    }
     std::filesystem::remove(path);
     const size_t padded = c.delivered + c.delivered % 2;
     ASSERT_EQ(wav.size(), 44 + padded);

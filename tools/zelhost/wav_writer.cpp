@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__)
 #include <sys/platform/x86.h>
 #endif
 
@@ -57,7 +57,7 @@ inline void SwapPairsIn(uint8_t* bytes, size_t pairs) {
   for (; i < pairs; ++i) swap(bytes + 2 * i);
 }
 
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target("avx2"))) void SwapPairsAvx2(uint8_t* bytes, size_t pairs) {
   SwapPairsIn(bytes, pairs);
 }
