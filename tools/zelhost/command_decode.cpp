@@ -271,8 +271,13 @@ int RunDecode(const DecodeOptions& options) {
     }
     return kDone;
   };
+  // What a file's run takes of the options, without the list of every input:
+  // copied per file, that list would make a long batch's cost grow as the
+  // square of its length.
+  DecodeOptions each = options;
+  each.inputs.clear();
   work.run = [&](size_t i) {
-    DecodeOptions one = options;
+    DecodeOptions one = each;
     one.input = options.inputs[i];
     if (!options.folder.empty()) one.output = OutputInFolder(options.folder, one.input);
     const int code = DecodeOne(*session, one, !options.folder.empty());

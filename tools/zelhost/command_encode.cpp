@@ -245,12 +245,17 @@ int EncodeIntoFolder(const EncodeOptions& options) {
     Error(options.folder, problem);
     return 1;
   }
+  // What a file's run takes of the options, without the list of every input:
+  // copied per file, that list would make a long batch's cost grow as the
+  // square of its length.
+  EncodeOptions each = options;
+  each.inputs.clear();
   BatchWork work;
   work.files = options.inputs.size();
   work.name = [&](size_t i) { return InputName(options.inputs[i]); };
   work.begin = work.end = [] { return 0; };
   work.run = [&](size_t i) {
-    EncodeOptions one = options;
+    EncodeOptions one = each;
     one.input = options.inputs[i];
     one.output = OutputInFolder(options.folder, one.input, ".zel");
     const int code = RunEncode(one);
