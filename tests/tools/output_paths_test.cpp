@@ -286,8 +286,10 @@ class SecondReadDenied {
       : fd_(fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_LARGEFILE)) {
     if (fd_ < 0 || pipe(stop_) != 0 ||
         fanotify_mark(fd_, FAN_MARK_ADD, FAN_ACCESS_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD,
-                      folder.c_str()) != 0)
+                      folder.c_str()) != 0) {
+      error_ = errno;
       return;
+    }
     watching_ = true;
     thread_ = std::thread([this] { Answer(); });
   }
@@ -301,6 +303,10 @@ class SecondReadDenied {
       if (fd >= 0) close(fd);
   }
   bool Watching() const { return watching_; }
+  // Why it is not: a kernel without permission events, or a container that
+  // withholds them from its root.
+  int Error() const { return error_; }
+  bool Unsupported() const { return error_ == ENOSYS || error_ == EINVAL || error_ == EPERM; }
   int Denied() const { return denied_; }
 
  private:
@@ -329,6 +335,7 @@ class SecondReadDenied {
   int fd_;
   int stop_[2] = {-1, -1};
   bool watching_ = false;
+  int error_ = 0;
   std::atomic<int> denied_{0};
   std::thread thread_;
 };
@@ -344,7 +351,8 @@ TEST_F(OutputPathsTest, ACopyOverThatFailsHalfwaySaysTheOutputIsDamaged) {
   int status = 0;
   {
     SecondReadDenied scanner(At("."));
-    ASSERT_TRUE(scanner.Watching()) << "fanotify: " << std::strerror(errno);
+    if (scanner.Unsupported()) GTEST_SKIP() << "no fanotify permission events here: " << std::strerror(scanner.Error());
+    ASSERT_TRUE(scanner.Watching()) << "fanotify: " << std::strerror(scanner.Error());
     status = Shell("\"$ZELHOST\" decode big.zel -o got.wav");
     EXPECT_GT(scanner.Denied(), 0);
   }
