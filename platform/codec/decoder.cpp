@@ -86,13 +86,15 @@ size_t Decoder::DecodeBytes(const uint8_t* input, size_t n, uint8_t* output, Byt
     ImaState state = ima_;
     if (order == ByteOrder::BigEndian) {
       ImaDecodeBytes(state, input, n, [&at](int16_t earlier, int16_t later) {
-        const uint32_t pair = static_cast<uint32_t>(static_cast<uint16_t>(earlier)) << 16 | static_cast<uint16_t>(later);
+        const uint32_t pair =
+            static_cast<uint32_t>(static_cast<uint16_t>(earlier)) << 16 | static_cast<uint16_t>(later);
         StoreBigEndian32(pair, at);
         at += 4;
       });
     } else {
       ImaDecodeBytes(state, input, n, [&at](int16_t earlier, int16_t later) {
-        const uint32_t pair = static_cast<uint32_t>(static_cast<uint16_t>(later)) << 16 | static_cast<uint16_t>(earlier);
+        const uint32_t pair =
+            static_cast<uint32_t>(static_cast<uint16_t>(later)) << 16 | static_cast<uint16_t>(earlier);
         StoreLittleEndian32(pair, at);
         at += 4;
       });

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/codec/utf8_path.h"
+#include "platform/host/file_failure.h"
 #include "platform/host/host.h"
 
 namespace zel::host {
@@ -36,7 +37,11 @@ FileStream::~FileStream() {
 
 Result FileStream::DoOpen(uint32_t, uint32_t) {
   file_ = codec::OpenFile(path_, direction_ == Direction::Read ? "rb" : "wb");
-  if (file_ == nullptr) return direction_ == Direction::Read ? ErrFileNotFound : ErrAccessDenied;
+  if (file_ == nullptr) {
+    // A file there that may not be read is denied, not missing.
+    if (direction_ != Direction::Read) return ErrAccessDenied;
+    return FileFailureCode(errno) == ErrAccessDenied ? ErrAccessDenied : ErrFileNotFound;
+  }
   // The stream buffers for itself; a second buffer in stdio would copy twice.
   std::setvbuf(file_, nullptr, _IONBF, 0);
   buffer_ = PooledBuffer(BufferSize + PageSize);

@@ -170,6 +170,16 @@ TEST_F(OutputPathsTest, PermissionsAreTheSystemsToGive) {
       << Errors();
   EXPECT_EQ(File("locked.wav"), "old");
 
+  // An input that may not be read is denied, not missing.
+  fs::copy_file(ZEL_SAMPLES_DIR "/speech-ulaw.zel", At("hidden.zel"));
+  fs::permissions(At("hidden.zel"), fs::perms::none);
+  for (const char* command : {"info hidden.zel", "decode hidden.zel -o hidden.wav"}) {
+    EXPECT_EQ(Shell(std::string("\"$ZELHOST\" ") + command, true), 1) << command;
+    EXPECT_NE(Errors().find("hidden.zel: cannot read: Permission denied: ErrAccessDenied (0x80070005)"),
+              std::string::npos)
+        << command << "\n" << Errors();
+  }
+
   // The folder takes no temporary file: the sound is made whole in TMPDIR,
   // then copied over the file, which stays the same file.
   fs::create_directory(At("shut"));
@@ -351,7 +361,8 @@ TEST_F(OutputPathsTest, ACopyOverThatFailsHalfwaySaysTheOutputIsDamaged) {
   int status = 0;
   {
     SecondReadDenied scanner(At("."));
-    if (scanner.Unsupported()) GTEST_SKIP() << "no fanotify permission events here: " << std::strerror(scanner.Error());
+    if (scanner.Unsupported())
+      GTEST_SKIP() << "no fanotify permission events here: " << std::strerror(scanner.Error());
     ASSERT_TRUE(scanner.Watching()) << "fanotify: " << std::strerror(scanner.Error());
     status = Shell("\"$ZELHOST\" decode big.zel -o got.wav");
     EXPECT_GT(scanner.Denied(), 0);

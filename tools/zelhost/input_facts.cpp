@@ -114,7 +114,8 @@ InputHead ReadInputHead(const std::string& path) {
   facts.fileBytes = codec::LengthOf(in.file);
   std::vector<uint8_t> head(kHeadRead);
   head.resize(std::fread(head.data(), 1, head.size(), in.file));
-  const std::vector<uint8_t> library(head.begin(), head.begin() + std::min<size_t>(head.size(), kHeadBufferSize));
+  const std::vector<uint8_t> library(head.begin(),
+                                     head.begin() + std::min<size_t>(head.size(), kHeadBufferSize));
   if (const auto format = codec::ReadHeadFormat(library)) facts.formatTag = format->formatTag;
   ChunkHeaders headers(in.file, head);
   facts.dataPosition = DataPositionIn(headers);

@@ -448,7 +448,8 @@ Result OutputFile::FlushFile(std::string* reason) {
   // A descriptor the shell shares (standard output, /dev/fd/N) is left at
   // the end of what was written, not after a header written again, so what
   // the script writes next follows the sound.
-  if (seekable_ && !parts_.OurOwn() && sink_->Flush() == 0) ZEL_FSEEK(sink_->File(), 0, SEEK_END);
+  if (seekable_ && !parts_.OurOwn() && sink_->Flush() == 0)
+    ZEL_FSEEK(sink_->File(), 0, SEEK_END);
   const Result r = sink_->Close();
   if (r != 0) *reason = "cannot write: " + sink_->Reason();
   return r;
