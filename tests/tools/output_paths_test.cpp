@@ -195,6 +195,37 @@ TEST_F(OutputPathsTest, PermissionsAreTheSystemsToGive) {
   EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
+// The temporary files of the shared temporary folder are made new: a link
+// planted at the name a run will take (its process id is known to whoever
+// sees it start) is not written through, and the run takes the next name.
+TEST_F(OutputPathsTest, ALinkPlantedAtATemporaryNameIsNotWrittenThrough) {
+  struct Case {
+    const char* what;
+    const char* planted;  // in TMPDIR, for the process $$ that zelhost becomes
+    const char* command;  // reads the sample's stream on its standard input
+    const char* input;
+    const char* output;   // what follows in the pipeline
+  };
+  const Case kCases[] = {
+      {"the copy of a piped input", "zelhost-$$-1.input", "decode - -o got.out", "speech-ulaw.zel", ""},
+      {"the spool of a piped output", "zelhost-$$-0.spool", "encode - --codec pcm16 -o -", "speech.wav",
+       " | cat > got.out"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string script =
+        std::string("export ZELHOST; set -o pipefail; rm -f got.out victim; printf keep > victim\n") +
+        "cat \"$SAMPLES/" + c.input + "\" | sh -c 'ln -s \"$PWD/victim\" \"$TMPDIR/" + c.planted +
+        "\" && exec \"$ZELHOST\" " + c.command + "'" + c.output + "; status=$?\n"
+        "ls tmp | grep -qx \"" + std::string(c.planted).replace(std::string(c.planted).find("$$"), 2, "[0-9]*") +
+        "\" || exit 97\n"
+        "rm -f tmp/*\nexit $status\n";
+    EXPECT_EQ(Shell(script), 0) << Errors();
+    EXPECT_EQ(File("victim"), "keep");
+    EXPECT_GT(File("got.out").size(), 1000u);
+  }
+}
+
 // An interruption by any signal that ends a run removes the temporary files
 // (the copy of a piped input, the output under its temporary name) and
 // leaves the earlier file whole: a plain file, a hard-linked one, one in a

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "new_file.h"
 #include "temporary_files.h"
 #include "platform/codec/utf8_path.h"
 
@@ -42,11 +43,26 @@ std::string TemporaryName() {
                                  std::to_string(++count) + ".input"));
 }
 
-// Copies everything the stream gives into a new file; the words of the first
-// failure, or empty.
-std::string Copy(std::FILE* from, const std::string& to) {
-  std::FILE* out = codec::OpenFile(to, "wb");
-  if (out == nullptr) return "cannot make a copy in " + to + ": " + std::strerror(errno);
+// A new file for the copy, kept for removal: a name of the shared temporary
+// folder that is there already (a file, a link planted where the next name
+// will be) is never opened, the next name is tried. Null with errno.
+std::FILE* NewCopy(std::string* path) {
+  for (int tries = 0; tries < 100; ++tries) {
+    *path = TemporaryName();
+    KeepTemporary(*path);
+    errno = 0;
+    if (std::FILE* file = CreateNewFile(*path)) return file;
+    const int error = errno;
+    ForgetTemporary(*path);
+    errno = error;
+    if (error != EEXIST) break;
+  }
+  return nullptr;
+}
+
+// Copies everything the stream gives into the new file and closes it; the
+// words of the first failure, or empty.
+std::string Copy(std::FILE* from, std::FILE* out, const std::string& to) {
   std::vector<char> block(1 << 16);
   std::string problem;
   size_t n;
@@ -70,8 +86,6 @@ std::unique_ptr<InputFile> InputFile::Open(const std::string& name, std::string*
     *problem = "is a terminal, and a ZEL file is not typed in (redirect or pipe it)";
     return nullptr;
   }
-  const std::string copy = TemporaryName();
-  KeepTemporary(copy);
   std::FILE* from = stdin;
   if (name == "-") {
 #if defined(_WIN32)
@@ -79,10 +93,16 @@ std::unique_ptr<InputFile> InputFile::Open(const std::string& name, std::string*
 #endif
   } else if ((from = codec::OpenFile(name, "rb")) == nullptr) {
     *problem = errno == ENOENT ? "no such file" : std::string("cannot read: ") + std::strerror(errno);
-    ForgetTemporary(copy);
     return nullptr;
   }
-  *problem = Copy(from, copy);
+  std::string copy;
+  std::FILE* out = NewCopy(&copy);
+  if (out == nullptr) {
+    *problem = "cannot make a copy in " + copy + ": " + std::strerror(errno);
+    if (from != stdin) std::fclose(from);
+    return nullptr;
+  }
+  *problem = Copy(from, out, copy);
   if (from != stdin) std::fclose(from);
   if (!problem->empty()) {
     RemoveTemporary(copy);

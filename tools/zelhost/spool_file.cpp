@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "new_file.h"
+#include "platform/codec/utf8_path.h"
 #include "platform/host/host_results.h"
 #include "process_id.h"
 
@@ -19,13 +21,20 @@ std::unique_ptr<SpoolFile> SpoolFile::Create(std::string* reason) {
     *reason = "no temporary folder: " + error.message();
     return nullptr;
   }
-  std::string path = (folder / ("zelhost-" + std::to_string(ProcessId()) + "-" +
-                                std::to_string(count++) + ".spool"))
-                         .string();
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "w+b");
+  // A name of the shared temporary folder that is there already (a file, a
+  // link planted where the next name will be) is never opened: the next
+  // name is tried.
+  std::string path;
+  std::FILE* file = nullptr;
+  for (int tries = 0; tries < 100 && file == nullptr; ++tries) {
+    path = codec::Utf8Of(folder / ("zelhost-" + std::to_string(ProcessId()) + "-" +
+                                   std::to_string(count++) + ".spool"));
+    errno = 0;
+    file = CreateNewFile(path);
+    if (file == nullptr && errno != EEXIST) break;
+  }
   if (file == nullptr) {
-    *reason = "cannot make a temporary file in " + folder.string() + ": " + std::strerror(errno);
+    *reason = "cannot make a temporary file in " + codec::Utf8Of(folder) + ": " + std::strerror(errno);
     return nullptr;
   }
 #if !defined(_WIN32)
@@ -37,7 +46,8 @@ std::unique_ptr<SpoolFile> SpoolFile::Create(std::string* reason) {
 
 SpoolFile::~SpoolFile() {
   std::fclose(file_);
-  if (!path_.empty()) std::remove(path_.c_str());
+  std::error_code error;
+  if (!path_.empty()) std::filesystem::remove(codec::PathOf(path_), error);
 }
 
 bool SpoolFile::Put(const uint8_t* bytes, size_t count) {
