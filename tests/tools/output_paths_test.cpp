@@ -280,24 +280,27 @@ TEST_F(OutputPathsTest, AnInterruptionLeavesNoTemporaryAndTheEarlierFileWhole) {
 // A new output has no name until it is whole. Where its folder goes while it
 // is written, the run fails for that at the end and leaves nothing; where a
 // file of its name appears meanwhile, the new one replaces it, as for a
-// name that was there from the start.
+// name that was there from the start, unless --no-clobber keeps it.
 TEST_F(OutputPathsTest, ANewOutputIsNamedOnlyWhenWhole) {
   struct Case {
     const char* what;
     const char* meanwhile;  // done once the output is under way
     int exit;
     const char* error;      // in standard error, or "" for none
+    const char* options;
   };
   const Case kCases[] = {
-      {"its folder removed", "rmdir sub", 1, "sub/new.out: cannot write: No such file or directory"},
-      {"a file of its name made", "printf old > sub/new.out", 3, ""},
+      {"its folder removed", "rmdir sub", 1, "sub/new.out: cannot write: No such file or directory", ""},
+      {"a file of its name made", "printf old > sub/new.out", 3, "", ""},
+      {"a file of its name made, with -n", "printf old > sub/new.out", 1,
+       "sub/new.out: exists, and --no-clobber keeps it", " -n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     const std::string script =
         std::string("rm -rf sub feed; mkdir sub; mkfifo feed\n") +
         "{ head -c 1000 \"$SAMPLES/speech.wav\"; exec sleep 30; } > feed &\nfeeder=$!\n"
-        "\"$ZELHOST\" encode - --codec pcm16 -o sub/new.out < feed &\npid=$!\n"
+        "\"$ZELHOST\" encode - --codec pcm16 -o sub/new.out" + c.options + " < feed &\npid=$!\n"
         // Under way: the output is open, in the folder, with no name.
         "for i in $(seq 200); do ls -l /proc/$pid/fd | grep -q 'sub/#' && break; sleep 0.05; done\n"
         "ls -A sub | grep -q . && exit 97\n" +
@@ -305,7 +308,10 @@ TEST_F(OutputPathsTest, ANewOutputIsNamedOnlyWhenWhole) {
         "ls -A sub 2>/dev/null | grep -v '^new.out$' && exit 96\n"
         "exit $status\n";
     EXPECT_EQ(Shell(script), c.exit) << Errors();
-    if (*c.error != 0) {
+    if (*c.options != 0) {
+      EXPECT_NE(Errors().find(c.error), std::string::npos) << Errors();
+      EXPECT_EQ(File("sub/new.out"), "old");
+    } else if (*c.error != 0) {
       EXPECT_NE(Errors().find(c.error), std::string::npos) << Errors();
       EXPECT_FALSE(fs::exists(At("sub")));
     } else {

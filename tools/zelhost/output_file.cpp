@@ -389,6 +389,7 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
   if (!exists && (file = NewUnnamedFile(folder)) != nullptr) {
     Parts parts{path, to.path, "", false, file, false};
     parts.unnamed = true;
+    parts.noClobber = checks.noClobber;
     return std::unique_ptr<OutputFile>(new OutputFile(std::move(parts)));
   }
   const std::string name = codec::Utf8Of(codec::PathOf(to.path).filename());
@@ -530,6 +531,10 @@ Result OutputFile::CommitUnnamed(std::string* reason) {
   if (Result r = FlushFile(reason)) return CloseOurFile(r, reason);
   errno = 0;
   bool named = LinkUnnamed(parts_.file, parts_.target);
+  if (!named && errno == EEXIST && parts_.noClobber) {
+    *reason = "exists, and --no-clobber keeps it (it was made while the output was written)";
+    return CloseOurFile(host::ErrAccessDenied, reason);
+  }
   if (!named && errno == EEXIST) {
     // Made since Open: replaced, as a file under a temporary name would be.
     const std::string folder = FolderOf(parts_.target);

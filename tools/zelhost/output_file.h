@@ -71,6 +71,7 @@ class OutputFile {
     std::FILE* file = nullptr;  // ours to close; null for a standard stream
     bool standardOutput = false;
     bool unnamed = false;  // a new file without a name until Commit links it in
+    bool noClobber = false;  // a file of the name made meanwhile is kept
     // Made by us: new, regular, from byte 0.
     bool OurOwn() const { return !temporary.empty() || unnamed; }
   };
