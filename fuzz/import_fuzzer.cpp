@@ -174,25 +174,16 @@ void Import(host::Host& host, host::Instance& instance, const Options& options,
   }
   streamed->Clear();
   reader->SetSource(nullptr);
-  host.faults.Clear();
-
-  auto hook = instance.Interface<ModuleShutdown>(IID_ModuleShutdown);
-  Check(hook && hook->Shutdown() == Ok, "no shutdown");
 }
 
 void ImportOnce(const uint8_t* data, size_t size) {
   if (size < kOptionBytes) return;
   static fuzz::LinkedHost* fixture = new fuzz::LinkedHost;
-  host::Host& host = fixture->host;
-  host.faults.Clear();
-  {
-    host::InstanceRef instance;
-    Check(fixture->module->CreateInstance(ZelImporter, &instance) == Ok, "no instance");
-    const Options options = OptionsOf(data, size);
+  const Options options = OptionsOf(data, size);
   const size_t skip = kOptionBytes + (options.extended ? kFaultOptionBytes : 0);
-  Import(host, *instance.Get(), options, std::vector<uint8_t>(data + skip, data + size));
-  }
-  fixture->CheckCleanEnd();
+  fixture->OnInstance([&](host::Instance& instance) {
+    Import(fixture->host, instance, options, std::vector<uint8_t>(data + skip, data + size));
+  });
 }
 
 }  // namespace

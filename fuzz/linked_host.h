@@ -38,6 +38,22 @@ struct LinkedHost {
     Check(registration && registration->Register(host.Registry(), 0) == Ok, "no registration");
   }
 
+  // One input on an instance of its own: run(instance) with no fault planned
+  // before it or after it, then the module's shutdown hook and the books.
+  template <class Run>
+  void OnInstance(Run run) {
+    host.faults.Clear();
+    {
+      host::InstanceRef instance;
+      Check(module->CreateInstance(ZelImporter, &instance) == Ok, "no instance");
+      run(*instance.Get());
+      host.faults.Clear();
+      auto hook = instance->Interface<ModuleShutdown>(IID_ModuleShutdown);
+      Check(hook && hook->Shutdown() == Ok, "no shutdown");
+    }
+    CheckCleanEnd();
+  }
+
   // After an input: the library unbound, every object back, the books even.
   void CheckCleanEnd() {
     Check(!LibraryBound(), "the codec library is still bound");

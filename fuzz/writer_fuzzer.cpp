@@ -89,19 +89,10 @@ void Drive(host::Host& host, host::Instance& instance, uint8_t calls, std::vecto
 void WriteOnce(const uint8_t* data, size_t size) {
   if (size < kOptionBytes) return;
   static fuzz::LinkedHost* fixture = new fuzz::LinkedHost;
-  host::Host& host = fixture->host;
-  host.faults.Clear();
-  {
-    host::InstanceRef instance;
-    Check(fixture->module->CreateInstance(ZelImporter, &instance) == Ok, "no instance");
-    PlanFault(host.faults, data[1], 1u + (data[2] | data[3] << 8));
-    Drive(host, *instance.Get(), data[0],
-          std::vector<uint8_t>(data + kOptionBytes, data + size));
-    host.faults.Clear();
-    auto hook = instance->Interface<ModuleShutdown>(IID_ModuleShutdown);
-    Check(hook && hook->Shutdown() == Ok, "no shutdown");
-  }
-  fixture->CheckCleanEnd();
+  fixture->OnInstance([&](host::Instance& instance) {
+    PlanFault(fixture->host.faults, data[1], 1u + (data[2] | data[3] << 8));
+    Drive(fixture->host, instance, data[0], std::vector<uint8_t>(data + kOptionBytes, data + size));
+  });
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/codec/decoder.h"
 
 #include <array>
-#include <cstring>
 
 #include "platform/codec/g711.h"
 #include "platform/codec/ima_byte_decoder.h"

@@ -43,21 +43,15 @@ std::string TemporaryName() {
                                  std::to_string(++count) + ".input"));
 }
 
-// A new file for the copy, kept for removal: a name of the shared temporary
-// folder that is there already (a file, a link planted where the next name
-// will be) is never opened, the next name is tried. Null with errno.
+// A new file for the copy, kept for removal; null with errno (and the last
+// name tried in *path).
 std::FILE* NewCopy(std::string* path) {
-  for (int tries = 0; tries < 100; ++tries) {
-    *path = TemporaryName();
-    KeepTemporary(*path);
-    errno = 0;
-    if (std::FILE* file = CreateNewFile(*path)) return file;
-    const int error = errno;
-    ForgetTemporary(*path);
-    errno = error;
-    if (error != EEXIST) break;
-  }
-  return nullptr;
+  std::FILE* file = nullptr;
+  std::string tried;
+  *path = MakeUnderFreshName([&](int) { return tried = TemporaryName(); },
+                             [&](const std::string& name) { return (file = CreateNewFile(name)) != nullptr; });
+  if (file == nullptr) *path = tried;
+  return file;
 }
 
 // Copies everything the stream gives into the new file and closes it; the

@@ -23,15 +23,16 @@ std::FILE* CreateNewFile(const std::string& path) {
   const int fd = _wopen(codec::PathOf(path).c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
   if (fd < 0) return nullptr;
   std::FILE* file = _fdopen(fd, "w+b");
-  if (file == nullptr) _close(fd);
+  if (file == nullptr) {
+    _close(fd);
+    _wremove(codec::PathOf(path).c_str());
+  }
+  return file;
 #else
   // O_CREAT | O_EXCL | O_CLOEXEC, in one call: fdopen would ask the system
   // for the descriptor's flags again.
-  std::FILE* file = std::fopen(path.c_str(), "w+bxe");
-  if (file == nullptr) return nullptr;
+  return std::fopen(path.c_str(), "w+bxe");
 #endif
-  if (file == nullptr) std::remove(path.c_str());
-  return file;
 }
 
 Result OpenFailureCode(int error) { return host::FileFailureCode(error); }

@@ -264,17 +264,8 @@ bool IsNullDevice(const std::string& path) {
 // A new temporary file in the folder: its path, or empty with errno.
 std::string NewTemporary(const std::string& folder, const std::string& name, std::FILE** file) {
   static int attempts = 0;
-  for (int tries = 0; tries < 100; ++tries) {
-    const std::string path = TemporaryNameIn(folder, name, ++attempts);
-    KeepTemporary(path);
-    errno = 0;
-    if ((*file = CreateNewFile(path)) != nullptr) return path;
-    const int error = errno;
-    ForgetTemporary(path);
-    errno = error;
-    if (error != EEXIST) break;
-  }
-  return "";
+  return MakeUnderFreshName([&](int) { return TemporaryNameIn(folder, name, ++attempts); },
+                            [&](const std::string& path) { return (*file = CreateNewFile(path)) != nullptr; });
 }
 
 // A new file in the folder that has no name until Commit links it in
@@ -539,21 +530,14 @@ Result OutputFile::CommitUnnamed(std::string* reason) {
     // Made since Open: replaced, as a file under a temporary name would be.
     const std::string folder = FolderOf(parts_.target);
     const std::string name = codec::Utf8Of(codec::PathOf(parts_.target).filename());
-    for (int attempt = 1; attempt <= 100 && !named; ++attempt) {
-      const std::string temporary = TemporaryNameIn(folder, name, attempt);
-      KeepTemporary(temporary);
-      errno = 0;
-      if (LinkUnnamed(parts_.file, temporary)) {
-        named = RenameOver(temporary, parts_.target);
-        const int cause = errno;
-        named ? ForgetTemporary(temporary) : RemoveTemporary(temporary);
-        errno = cause;
-        break;
-      }
+    const std::string temporary =
+        MakeUnderFreshName([&](int attempt) { return TemporaryNameIn(folder, name, attempt); },
+                           [&](const std::string& path) { return LinkUnnamed(parts_.file, path); });
+    if (!temporary.empty()) {
+      named = RenameOver(temporary, parts_.target);
       const int cause = errno;
-      ForgetTemporary(temporary);
+      named ? ForgetTemporary(temporary) : RemoveTemporary(temporary);
       errno = cause;
-      if (cause != EEXIST) break;
     }
   }
   const int cause = errno;

@@ -10,6 +10,7 @@
 #include "platform/codec/utf8_path.h"
 #include "platform/host/host_results.h"
 #include "process_id.h"
+#include "temporary_files.h"
 
 namespace zel::tool {
 
@@ -21,24 +22,19 @@ std::unique_ptr<SpoolFile> SpoolFile::Create(std::string* reason) {
     *reason = "no temporary folder: " + error.message();
     return nullptr;
   }
-  // A name of the shared temporary folder that is there already (a file, a
-  // link planted where the next name will be) is never opened: the next
-  // name is tried.
-  std::string path;
   std::FILE* file = nullptr;
-  for (int tries = 0; tries < 100 && file == nullptr; ++tries) {
-    path = codec::Utf8Of(folder / ("zelhost-" + std::to_string(ProcessId()) + "-" +
-                                   std::to_string(count++) + ".spool"));
-    errno = 0;
-    file = CreateNewFile(path);
-    if (file == nullptr && errno != EEXIST) break;
-  }
+  std::string path = MakeUnderFreshName(
+      [&](int) {
+        return codec::Utf8Of(folder / ("zelhost-" + std::to_string(ProcessId()) + "-" +
+                                       std::to_string(count++) + ".spool"));
+      },
+      [&](const std::string& name) { return (file = CreateNewFile(name)) != nullptr; });
   if (file == nullptr) {
     *reason = "cannot make a temporary file in " + codec::Utf8Of(folder) + ": " + std::strerror(errno);
     return nullptr;
   }
 #if !defined(_WIN32)
-  std::remove(path.c_str());
+  RemoveTemporary(path);
   path.clear();
 #endif
   return std::unique_ptr<SpoolFile>(new SpoolFile(file, std::move(path)));
@@ -46,8 +42,7 @@ std::unique_ptr<SpoolFile> SpoolFile::Create(std::string* reason) {
 
 SpoolFile::~SpoolFile() {
   std::fclose(file_);
-  std::error_code error;
-  if (!path_.empty()) std::filesystem::remove(codec::PathOf(path_), error);
+  if (!path_.empty()) RemoveTemporary(path_);
 }
 
 bool SpoolFile::Put(const uint8_t* bytes, size_t count) {

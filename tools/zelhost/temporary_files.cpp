@@ -1,8 +1,12 @@
 #include "temporary_files.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+
+#include "platform/codec/utf8_path.h"
 
 namespace zel::tool {
 namespace {
@@ -63,8 +67,24 @@ void StartTemporariesAfresh() {
 }
 
 void RemoveTemporary(const std::string& path) {
-  std::remove(path.c_str());
+  std::error_code error;
+  std::filesystem::remove(codec::PathOf(path), error);  // a UTF-8 name on Windows too
   ForgetTemporary(path);
+}
+
+std::string MakeUnderFreshName(const std::function<std::string(int)>& nameFor,
+                               const std::function<bool(const std::string&)>& make) {
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    const std::string path = nameFor(attempt);
+    KeepTemporary(path);
+    errno = 0;
+    if (make(path)) return path;
+    const int error = errno;
+    ForgetTemporary(path);
+    errno = error;
+    if (error != EEXIST) break;
+  }
+  return "";
 }
 
 }  // namespace zel::tool

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace zel::tool {
@@ -14,5 +15,14 @@ void ForgetTemporary(const std::string& path);
 void RemoveTemporary(const std::string& path);
 // In a new worker process, whose signals are as at the start of a run.
 void StartTemporariesAfresh();
+
+// Makes a file of the run's own under the first free one of the names
+// nameFor(1), nameFor(2), ... (at most 100): make(path) creates or links it,
+// failing with EEXIST where the name is taken, which goes on to the next
+// name. A name that is there already (a file, a link planted where the next
+// name would be) is never opened. Each name is kept while it is tried and
+// stays kept once made. The path made, or empty with errno.
+std::string MakeUnderFreshName(const std::function<std::string(int)>& nameFor,
+                               const std::function<bool(const std::string&)>& make);
 
 }  // namespace zel::tool
