@@ -1,12 +1,22 @@
 # cmake --install: zelhost with the module and the codec library where it
 # finds them (Linux: bin/ and lib/zel/; Windows: all in bin/), the headers,
 # the docs, the example's sources, the CMake package ZelImport, the
-# pkg-config file zel-import.pc and the MinGW toolchain file.
+# pkg-config file zel-import.pc and the MinGW toolchain file of the package's
+# platform (32-bit Windows: i686, 64-bit: x86_64).
 include(CMakePackageConfigHelpers)
 
-if(WIN32)
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(ZEL_PACKAGE_FLAVOUR win64)
+  set(ZEL_PACKAGE_PLATFORM "64-bit Windows")
+  set(ZEL_MINGW_TOOLCHAIN_FILE toolchain-mingw-x86_64.cmake)
+elseif(WIN32)
   set(ZEL_PACKAGE_FLAVOUR win32)
   set(ZEL_PACKAGE_PLATFORM "32-bit Windows")
+  set(ZEL_MINGW_TOOLCHAIN_FILE toolchain-mingw-i686.cmake)
+else()
+  set(ZEL_MINGW_TOOLCHAIN_FILE toolchain-mingw-i686.cmake)
+endif()
+if(WIN32)
   set(ZEL_INSTALL_MODULE_DIR bin)
   set(ZEL_MODULE_FILE zelimport.dll)
   set(ZEL_CODEC_FILE zelcodec.dll)
@@ -76,7 +86,7 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/ DESTINATION ${ZEL_INSTALL_DOC_DIR
 
 configure_file(${CMAKE_SOURCE_DIR}/cmake/zel-import.pc.in ${CMAKE_BINARY_DIR}/zel-import.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/zel-import.pc DESTINATION lib/pkgconfig)
-install(FILES ${CMAKE_SOURCE_DIR}/cmake/toolchain-mingw-i686.cmake DESTINATION share/zel)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/${ZEL_MINGW_TOOLCHAIN_FILE} DESTINATION share/zel)
 
 configure_file(${CMAKE_SOURCE_DIR}/cmake/ZelImportConfig.cmake.in
                ${CMAKE_BINARY_DIR}/ZelImportConfig.cmake @ONLY)

@@ -1,6 +1,6 @@
 # CPack: what cmake --install puts in place, as one archive per flavour named
 # with the version and the flavour: zel-import-1.0.0-linux.tar.gz,
-# zel-import-1.0.0-win32.zip.
+# zel-import-1.0.0-win32.zip, zel-import-1.0.0-win64.zip.
 # ZEL_PACKAGE_FLAVOUR comes from ZelInstall.cmake.
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

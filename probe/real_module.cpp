@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/runtime/library_kind.h"
 #include "probe/report.h"
 
 #if defined(_WIN32)
@@ -72,7 +73,8 @@ RealModule* Load() {
   real->path = ModulePath();
   real->library = OpenLibrary(real->path);
   if (real->library == nullptr) {
-    real->error = "cannot load " + real->path;
+    const std::string words = runtime::MismatchOf(runtime::KindOfFile(real->path), runtime::ThisProgram());
+    real->error = "cannot load " + real->path + (words.empty() ? "" : ": " + words);
   } else if (real->library == ProbeHandle()) {
     real->error = real->path + " is the probe itself: set ZEL_PROBE_MODULE to the real module";
   } else if (!Find(real->library, "DllGetClassInfo", &real->ClassInfo) ||

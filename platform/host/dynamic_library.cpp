@@ -1,5 +1,7 @@
 #include "platform/host/dynamic_library.h"
 
+#include "platform/runtime/library_kind.h"
+
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -13,7 +15,10 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string& path, st
 #if defined(_WIN32)
   HMODULE handle = LoadLibraryA(path.c_str());
   if (handle == nullptr) {
-    if (error) *error = path + ": LoadLibrary failed with error " + std::to_string(GetLastError());
+    const DWORD code = GetLastError();
+    const std::string words = runtime::MismatchOf(runtime::KindOfFile(path), runtime::ThisProgram());
+    // Every caller names the path before the reason; the loader's own words name it too.
+    if (error) *error = words.empty() ? path + ": LoadLibrary failed with error " + std::to_string(code) : words;
     return nullptr;
   }
   return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(reinterpret_cast<void*>(handle)));
@@ -21,7 +26,8 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string& path, st
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* message = dlerror();
-    if (error) *error = message ? message : path + ": cannot be opened";
+    const std::string words = runtime::MismatchOf(runtime::KindOfFile(path), runtime::ThisProgram());
+    if (error) *error = !words.empty() ? words : message ? message : path + ": cannot be opened";
     return nullptr;
   }
   return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(handle));

@@ -29,11 +29,18 @@ done
 base=$(basename "$file")
 
 # "DLL Name: X" starts a DLL; its members follow as "<vma> <hint/ordinal> <name>",
-# where a member imported by ordinal has the name "<none>".
+# where a member imported by ordinal has the name "<none>". Its ordinal is the
+# low 16 bits of the entry (the vma column, with the ordinal flag in its top
+# bit: 32 bits in a PE32 file, 64 in a PE32+ one, whose objdump prints the
+# ordinal column in hexadecimal, where a PE32 one prints it in decimal).
 imports=$("$objdump" -p "$file" | awk '
   /^\tDLL Name: / { dll = tolower($3); print "dll", dll; next }
   /^\tvma:/ { next }
-  dll != "" && /^\t[0-9a-f]+\t/ { print "member", dll, $2, $3; next }')
+  dll != "" && /^\t[0-9a-f]+\t/ {
+    if ($3 == "<none>") print "member", dll, "0x" substr($1, length($1) - 3), $3
+    else print "member", dll, $2, $3
+    next
+  }')
 
 fail=0
 dlls=$(awk '$1 == "dll" { print $2 }' <<<"$imports" | sort -u)
@@ -53,7 +60,8 @@ if [[ -n "$ordinal_dll" ]]; then
       echo "FAIL: $base imports from $ordinal_dll by name, expected ordinals only: $(echo $by_name)"
       fail=1
     fi
-    used=$(awk -v d="$ordinal_dll" '$1 == "member" && $2 == d && $4 == "<none>" { print $3 }' <<<"$imports" | sort -n)
+    used=$(awk -v d="$ordinal_dll" '$1 == "member" && $2 == d && $4 == "<none>" { print $3 }' <<<"$imports" |
+           while read -r hex; do echo $((hex)); done | sort -n)
     for n in $used; do
       ok=0
       for o in "${ordinals[@]}"; do [[ "$n" == "$o" ]] && ok=1; done

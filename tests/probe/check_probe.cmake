@@ -48,13 +48,13 @@ set(runner ${emulator})
 if(DEBUGGER)
   # The emulator keeps Wine's debug channels shut; what a program sends to
   # the debugger is Wine's debugstr channel, on standard error. The prefix is
-  # the emulator's, made ready by it.
+  # the emulator's, made ready by it, and Wine takes its architecture from it.
   execute_process(COMMAND ${emulator} --prefix ${WINEPREFIX} --setup RESULT_VARIABLE ready)
   find_program(wine NAMES wine)
   if(NOT ready EQUAL 0 OR NOT wine)
     fail("no Wine prefix to run in (${ready}) or no wine")
   endif()
-  set(runner ${CMAKE_COMMAND} -E env WINEPREFIX=${WINEPREFIX} WINEARCH=win32
+  set(runner ${CMAKE_COMMAND} -E env WINEPREFIX=${WINEPREFIX}
              WINEDEBUG=-all,+debugstr "WINEDLLOVERRIDES=mscoree,mshtml=" ${wine})
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} ${runner} ${PROBED} ${with_args} ${probe_args}

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include <zel/zel.h>
 
@@ -86,6 +87,65 @@ ZEL_SAME_RECORD(IdentifyRequest);
 ZEL_SAME_RECORD(IdentifyResult);
 ZEL_SAME_RECORD(CodecInfo);
 ZEL_SAME_RECORD(InstanceHeader);
+
+// Where a record holds a pointer. A 32-bit build (win32) has the contract's
+// offsets; a 64-bit one, Linux or 64-bit Windows alike, gives the pointer 8
+// bytes at the same start, and every field after it stays where it was: the
+// win64 module meets a 64-bit Windows host at the offsets the 64-bit Linux
+// build uses. Both views are checked against the table of their width.
+struct PointerLayout {
+  size_t folderPath, folderPathSize, codecCount;  // LibraryInitRecord
+  size_t head, headSize;                          // IdentifyRequest
+  size_t callback, allocator, instanceHeader;     // InstanceHeader
+};
+constexpr PointerLayout kPointerLayout32{16, 4, 32, 20, 4, 8, 12, 24};
+constexpr PointerLayout kPointerLayout64{16, 8, 32, 20, 8, 16, 24, 48};
+constexpr PointerLayout kPointers = sizeof(void*) == 8 ? kPointerLayout64 : kPointerLayout32;
+static_assert(sizeof(void*) == 4 || sizeof(void*) == 8, "a 32-bit or a 64-bit build");
+
+template <class Init, class Identify, class Header, class ClassInfo, class Sound, class Spec, class Found,
+          class Codec>
+constexpr bool PointersWhereTheTableSays() {
+  static_assert(offsetof(Init, FolderPath) == kPointers.folderPath &&
+                    sizeof(Init::FolderPath) == kPointers.folderPathSize &&
+                    offsetof(Init, CodecCount) == kPointers.codecCount && sizeof(Init) == 98,
+                "LibraryInitRecord");
+  static_assert(offsetof(Identify, Head) == kPointers.head && sizeof(Identify::Head) == kPointers.headSize &&
+                    offsetof(Identify, LibraryHandle) == 2 && offsetof(Identify, Version) == 16 &&
+                    sizeof(Identify) == 124,
+                "IdentifyRequest");
+  static_assert(offsetof(Header, Callback) == kPointers.callback &&
+                    offsetof(Header, Allocator) == kPointers.allocator &&
+                    sizeof(Header) == kPointers.instanceHeader,
+                "InstanceHeader");
+  static_assert(sizeof(ClassInfo) == 40 && sizeof(Sound) == 356 && sizeof(Spec) == 20 && sizeof(Found) == 172 &&
+                    sizeof(Codec) == 440,
+                "records without pointers: one size on every platform");
+  return true;
+}
+static_assert(PointersWhereTheTableSays<ZelLibraryInitRecord, ZelIdentifyRequest, ZelInstanceHeader,
+                                        ZelClassInfoRecord, ZelSoundDescription, ZelFileFormatSpec,
+                                        ZelIdentifyResult, ZelCodecInfo>(),
+              "the C view");
+static_assert(PointersWhereTheTableSays<zel::LibraryInitRecord, zel::IdentifyRequest, zel::InstanceHeader,
+                                        zel::ClassInfoRecord, zel::SoundDescription, zel::FileFormatSpec,
+                                        zel::IdentifyResult, zel::CodecInfo>(),
+              "the C++ view");
+
+// One calling convention on every 64-bit build: ZEL_CALL changes a function
+// type only on 32-bit Windows, where it is __stdcall. And no record or
+// signature of the contract holds a long, which is 32 bits on 64-bit Windows
+// (LLP64) and 64 on 64-bit Linux.
+using PlainOperation = ZelResult (*)(void*);
+using ContractOperation = ZelResult(ZEL_CALL*)(void*);
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(!std::is_same<PlainOperation, ContractOperation>::value, "__stdcall on 32-bit Windows");
+#else
+static_assert(std::is_same<PlainOperation, ContractOperation>::value, "one calling convention");
+#endif
+#if defined(_WIN64)
+static_assert(sizeof(long) == 4 && sizeof(void*) == 8, "64-bit Windows is LLP64");
+#endif
 
 // A pointer to a virtual member holds 1 + the byte offset of its slot in the
 // table (the Itanium C++ ABI, which g++ and clang use on every target we

@@ -1,6 +1,7 @@
 // A seeded run of mutated files through whole imports of every kind; the
 // seed replays it. Each import must end and give back everything it took.
 #include <chrono>
+#include <cstddef>
 #include <random>
 
 #include "check.h"
@@ -49,7 +50,7 @@ std::vector<uint8_t> Mutated(const std::vector<uint8_t>& file, std::mt19937& ran
       }
       default: {
         const auto b = static_cast<uint8_t>(random());
-        bytes.insert(bytes.begin() + static_cast<long>(at), b);
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), b);
         said("byte " + std::to_string(b) + " inserted at " + std::to_string(at));
         break;
       }

@@ -2,6 +2,7 @@
 // frame and by time, to a later frame or time, read again each time, and
 // closed; and two readers pushed in turn.
 #include <cmath>
+#include <cstddef>
 #include <optional>
 
 #include "check.h"
@@ -76,7 +77,7 @@ void AfterReading(CheckContext& c, bool later) {
       auto from = [&](uint64_t frame) {
         if (bytesPerFrame == 0) return whole;
         const size_t at = std::min<size_t>(whole.size(), frame * outPerFrame);
-        return Bytes(whole.begin() + static_cast<long>(at), whole.end());
+        return Bytes(whole.begin() + static_cast<std::ptrdiff_t>(at), whole.end());
       };
       const uint32_t readSize = file.large ? 40000 : 3001;
       host::Host& host = v.Host();

@@ -1,5 +1,7 @@
 #include "guarded_receptor.h"
 
+#include <cstddef>
+
 #include "platform/host/host.h"
 #include <zel/identifiers.h>
 
@@ -35,8 +37,10 @@ void GuardedReceptor::LookAtGuards() {
     if (at == kGuardBytes) at = end;
     if (at >= memory_.size()) break;
     if (memory_[at] != GuardByte(at)) {
-      const long offset = at < kGuardBytes ? static_cast<long>(at) - static_cast<long>(kGuardBytes)
-                                           : static_cast<long>(at - kGuardBytes);
+      // Signed and pointer-wide: long is 32 bits on 64-bit Windows.
+      const std::ptrdiff_t offset = at < kGuardBytes
+                                        ? static_cast<std::ptrdiff_t>(at) - static_cast<std::ptrdiff_t>(kGuardBytes)
+                                        : static_cast<std::ptrdiff_t>(at - kGuardBytes);
       damage_ = "a byte at offset " + std::to_string(offset) + " of a lent buffer of " +
                 std::to_string(bufferSize_) + " bytes was written (block " +
                 std::to_string(blocks_.size() + 1) + ")";
