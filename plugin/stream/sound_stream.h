@@ -51,6 +51,7 @@ class SoundStreamObject final : public InterfaceObject<SoundStreamObject, SoundS
   // The file's next byte, as stored, after *total bytes of the buffer.
   Result ReadLastByte(uint8_t* buffer, uint32_t* total);
   Result ReadDecoded(uint8_t* buffer, uint32_t end, uint32_t count, uint32_t* total);
+  bool NoSampleLeft(uint32_t position, uint32_t end) const;
   Result DecodeBlock(uint32_t size, uint8_t* cursor, uint32_t remaining, uint32_t* got);
   Result TakeDecoded(uint8_t* cursor, uint32_t produced, uint32_t* got);
 

@@ -106,12 +106,14 @@ Result SoundStreamObject::ReadDecoded(uint8_t* buffer, uint32_t end, uint32_t co
     Result r = FromHost(Tell(&position));
     if (r != Ok) return r;
     if (position >= end) break;
-    // Less than one sample left (the lone last byte of an odd 16-bit chunk)
-    // is the end of the sound, as a plain read answers there.
-    if (remaining == count && uint64_t{end - position} * 8 < form.bitsPerSample) break;
-    // Nothing fits a request below one block: answered as the end, it would
-    // end the delivery with sound still in the file.
-    if (size == 0 && remaining == count) return ErrNotSupported;
+    if (size == 0 && remaining == count) {
+      // Less than a sample left from a sample's start (the lone last byte of
+      // an odd 16-bit chunk) is the end of the sound, as a plain read answers
+      // there. Otherwise nothing fits a request below one block: answered as
+      // the end, it would end the delivery with sound still in the file.
+      if (NoSampleLeft(position, end)) break;
+      return ErrNotSupported;
+    }
     if (size > end - position) {
       size = end - position;
       done = true;
@@ -132,6 +134,13 @@ Result SoundStreamObject::ReadDecoded(uint8_t* buffer, uint32_t end, uint32_t co
     }
   }
   return Ok;
+}
+
+// The decoder takes whole samples from the start of the data on, so a
+// position on a sample's start holds nothing back.
+bool SoundStreamObject::NoSampleLeft(uint32_t position, uint32_t end) const {
+  const uint32_t sampleBytes = Form().bitsPerSample / 8;
+  return sampleBytes > 1 && end - position < sampleBytes && position % sampleBytes == 0;
 }
 
 Result SoundStreamObject::DecodeBlock(uint32_t size, uint8_t* cursor, uint32_t remaining,
