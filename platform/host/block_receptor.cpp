@@ -52,7 +52,8 @@ Result ZEL_CALL BlockReceptor::GetBuffer(uint32_t sizeHint, void** buffer, uint3
       *capacity = lentCapacity_ = static_cast<uint32_t>(buffer_.size());
       return 0;
     });
-    if (r != 0) lent_ = false;
+    // A status is a success: the buffer is out.
+    if ((r & 0x80000000u) != 0) lent_ = false;
     return r;
   });
 }

@@ -8,6 +8,7 @@
 #include <windows.h>
 #else
 #include "platform/win/module_file_name.h"
+#include "plugin/module/host_answer.h"
 #endif
 
 namespace zel {
@@ -26,7 +27,7 @@ Result HostModuleFolder(HostModuleInfo* info, char (&path)[kModulePathSize]) {
   path[0] = '\0';
   void* module = nullptr;
   uint32_t unused = 0;
-  const Result r = info->GetHostModule(&module, &unused);
+  const Result r = FromHost(info->GetHostModule(&module, &unused));
   if (r != Ok) return r;
   // Without a file name the text stays empty.
   if (GetModuleFileNameA(static_cast<HMODULE>(module), path, kModulePathSize) == 0) path[0] = '\0';

@@ -182,11 +182,13 @@ Result ZEL_CALL SoundReaderObject::ReadBlock(SoundStream* stream, SoundReceptor*
   if (r != Ok) return r;
 
   // A buffer with no room would have every Push answer ErrMoreData without
-  // reading, and a host that pushes on would never end. Only the class's own
-  // receptor lends nothing by design.
-  if (capacity == 0 && SoundRemains(*position, sizeHint) && !IsOwnReceptor(receptor)) {
+  // reading, and a host that pushes on would never end: sound left is
+  // refused, none left ends the delivery. Only the class's own receptor
+  // lends nothing by design.
+  if (capacity == 0 && !IsOwnReceptor(receptor)) {
     r = FromHost(receptor->PutBuffer(buffer, 0));
-    return r != Ok ? r : ErrNotSupported;
+    if (r != Ok) return r;
+    return SoundRemains(*position, sizeHint) ? ErrNotSupported : ErrEndOfData;
   }
 
   uint32_t count = 0;
