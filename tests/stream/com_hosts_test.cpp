@@ -64,11 +64,21 @@ class ComHostTest : public RealDecodeTest {
   host::Ref<host::FileSource> source_;
 };
 
+// A file cut short: its data chunk claims more than the file holds, so the
+// reads at its end come back short, which a COM stream answers with 1.
+TestFile CutShort(TestFile f, size_t by) {
+  f.name += ", cut short";
+  f.bytes.resize(f.bytes.size() - by);
+  f.dataSize -= by;
+  return f;
+}
+
 TEST_F(ComHostTest, ReadsAnsweringOneAtTheEndDeliverTheirBytes) {
   const TestFile files[] = {
-      Sample("speech-ima.zel", codec::CodecKind::ZelSpeech),
-      Sample("speech-pcm16.zel", codec::CodecKind::Pcm16),
-      Built("pcm8 stereo", codec::CodecKind::Pcm8, codec::kFormatTagPcm, 2, 8, 3001),
+      CutShort(Sample("speech-ima.zel", codec::CodecKind::ZelSpeech), 1000),
+      CutShort(Sample("speech-pcm16.zel", codec::CodecKind::Pcm16), 1001),
+      CutShort(Built("pcm8 stereo", codec::CodecKind::Pcm8, codec::kFormatTagPcm, 2, 8, 3001),
+               1001),
   };
   for (const TestFile& f : files)
     for (Delivery choice : {Delivery::Plain, Delivery::Decoded})
