@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "plugin/module/host_answer.h"
+
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
 #include "platform/win/module_file_name.h"
-#include "plugin/module/host_answer.h"
 #endif
 
 namespace zel {

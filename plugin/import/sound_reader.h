@@ -35,6 +35,9 @@ class SoundReaderObject final : public InterfaceObject<SoundReaderObject, SoundR
  private:
   // sound_reader_push.cpp
   Result HeaderStep(DescribedReceptor* receptor);
+  // Whether the held delivery was negotiated with this receptor. The class's
+  // own receptors, which keep nothing and answer alike, are one receptor.
+  bool NegotiatedWith(const void* receptor) const;
   // Ends the delivery under way for a receptor other than its own.
   void EndHeldDelivery();
   Result Negotiate(DescribedReceptor* receptor);
@@ -52,8 +55,10 @@ class SoundReaderObject final : public InterfaceObject<SoundReaderObject, SoundR
   bool headerDone_ = false;
   uint32_t deliveryPosition_ = 0;
   // The receptor the held delivery was negotiated with, known by its address
-  // alone (never called through here), and whether the stream went to it.
+  // alone (never called through here), whether it is the class's own, and
+  // whether the stream went to it.
   const void* receptor_ = nullptr;
+  bool ownReceptor_ = false;
   bool handedOver_ = false;
 };
 

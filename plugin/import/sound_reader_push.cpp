@@ -12,12 +12,13 @@ namespace zel {
 Result ZEL_CALL SoundReaderObject::Push(Unknown* receptor, const Guid& kind) {
   // Sound goes only to a receptor that chose its form and was told it: one
   // that takes over from another starts a delivery of its own.
-  if (headerDone_ && receptor != receptor_) EndHeldDelivery();
+  if (headerDone_ && !NegotiatedWith(receptor)) EndHeldDelivery();
   // Every receptor kind learns the sound and chooses its delivery.
   if (!headerDone_) {
     const Result r = HeaderStep(static_cast<DescribedReceptor*>(receptor));
     if (r != Ok) return r;
     receptor_ = receptor;
+    ownReceptor_ = IsOwnReceptor(receptor);
   }
   if (kind == IID_SoundReceptor) return DeliverBlock(static_cast<SoundReceptor*>(receptor));
   if (kind == IID_SoundStreamReceptor) return HandOver(static_cast<SoundStreamReceptor*>(receptor));
@@ -136,6 +137,10 @@ Result SoundReaderObject::HandOver(SoundStreamReceptor* receptor) {
   return r;
 }
 
+bool SoundReaderObject::NegotiatedWith(const void* receptor) const {
+  return receptor == receptor_ || (ownReceptor_ && IsOwnReceptor(receptor));
+}
+
 // A stream that went to a receptor may still be read by it: it is let go,
 // not closed. Blocks under way end as a failed block ends them.
 void SoundReaderObject::EndHeldDelivery() {
@@ -156,6 +161,7 @@ void SoundReaderObject::LetGoOfStream() {
   headerDone_ = false;
   deliveryPosition_ = 0;
   receptor_ = nullptr;
+  ownReceptor_ = false;
   handedOver_ = false;
 }
 
