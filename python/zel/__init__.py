@@ -89,10 +89,9 @@ def _raise(failure):
 
 
 def _form(dtype):
-    name = np.dtype(dtype).name if not isinstance(dtype, str) else dtype
     try:
-        return _DTYPES[name]
-    except KeyError:
+        return _DTYPES[np.dtype(dtype).name]
+    except (TypeError, KeyError):
         raise ValueError("dtype must be one of float64, float32, int16, int32, not %r"
                          % (dtype,)) from None
 
