@@ -7,6 +7,7 @@ import os
 import shutil
 import struct
 import subprocess
+import sys
 import wave
 from pathlib import Path
 
@@ -19,6 +20,11 @@ ROOT = Path(__file__).resolve().parents[2]
 SAMPLES = Path(os.environ.get("ZEL_SAMPLES", ROOT / "samples"))
 SAMPLE_FILES = sorted(SAMPLES.glob("*.zel"))
 DTYPES = ("float64", "float32", "int16", "int32")
+
+
+def pytest_report_header(config):
+    return "zel %s from %s; interpreter %s; zelhost %s" % (
+        zel.__version__, Path(zel.__file__).parent, sys.executable, _find_zelhost())
 
 
 def _find_zelhost():
