@@ -6,6 +6,16 @@
 namespace zel::python {
 namespace {
 
+int16_t SampleAt(const uint8_t* be, size_t i) {
+  return static_cast<int16_t>(static_cast<uint16_t>(be[2 * i] << 8 | be[2 * i + 1]));
+}
+
+template <class T, class F>
+void ConvertBigEndian(const uint8_t* be, size_t count, uint8_t* out, F f) {
+  T* to = reinterpret_cast<T*>(out);
+  for (size_t i = 0; i < count; ++i) to[i] = f(SampleAt(be, i));
+}
+
 template <class T, class F>
 void Convert(const int16_t* in, size_t count, uint8_t* out, F f) {
   T* to = reinterpret_cast<T*>(out);
@@ -56,36 +66,47 @@ void SampleSink::Write(const int16_t* s, size_t count) {
   filled_ += count;
 }
 
-Result SampleSink::Put(const uint8_t* bytes, size_t count) {
-  // Into native samples, in pieces of the scratch buffer's size.
-  size_t at = 0;
-  while (at < count && !Done()) {
-    const size_t pairs = std::min<size_t>((count - at + (carry_ >= 0 ? 1 : 0)) / 2, 1 << 15);
-    if (pairs == 0) break;
-    scratch_.resize(pairs);
-    for (size_t i = 0; i < pairs; ++i) {
-      uint8_t high;
-      if (carry_ >= 0) {
-        high = static_cast<uint8_t>(carry_);
-        carry_ = -1;
-      } else {
-        high = bytes[at++];
-      }
-      scratch_[i] = static_cast<int16_t>(static_cast<uint16_t>(high << 8 | bytes[at++]));
-    }
-    const int16_t* s = scratch_.data();
-    size_t n = pairs;
-    const size_t dropped = static_cast<size_t>(std::min<uint64_t>(skip_, n));
-    skip_ -= dropped;
-    s += dropped;
-    n -= dropped;
-    n = static_cast<size_t>(std::min<uint64_t>(n, limit_ - kept_));
-    kept_ += n;
-    const size_t now = std::min(n, room_ - filled_);
-    if (now > 0) Write(s, now);
-    waiting_.insert(waiting_.end(), s + now, s + n);
+void SampleSink::WriteBigEndian(const uint8_t* be, size_t count) {
+  uint8_t* out = array_ + filled_ * BytesOf(form_);
+  switch (form_) {
+    case SampleForm::Float64:
+      ConvertBigEndian<double>(be, count, out, [](int16_t v) { return v / 32768.0; });
+      break;
+    case SampleForm::Float32:
+      ConvertBigEndian<float>(be, count, out, [](int16_t v) { return static_cast<float>(v / 32768.0); });
+      break;
+    case SampleForm::Int16:
+      ConvertBigEndian<int16_t>(be, count, out, [](int16_t v) { return v; });
+      break;
+    case SampleForm::Int32:
+      ConvertBigEndian<int32_t>(be, count, out, [](int16_t v) { return static_cast<int32_t>(v) * 65536; });
+      break;
   }
-  if (at < count && !Done()) carry_ = bytes[at];  // an odd byte: half a sample
+  filled_ += count;
+}
+
+void SampleSink::Take(const uint8_t* be, size_t count) {
+  const size_t dropped = static_cast<size_t>(std::min<uint64_t>(skip_, count));
+  skip_ -= dropped;
+  be += 2 * dropped;
+  count -= dropped;
+  count = static_cast<size_t>(std::min<uint64_t>(count, limit_ - kept_));
+  kept_ += count;
+  const size_t now = std::min(count, room_ - filled_);
+  WriteBigEndian(be, now);
+  for (size_t i = now; i < count; ++i) waiting_.push_back(SampleAt(be, i));
+}
+
+Result SampleSink::Put(const uint8_t* bytes, size_t count) {
+  if (carry_ >= 0 && count > 0) {
+    const uint8_t pair[2] = {static_cast<uint8_t>(carry_), bytes[0]};
+    carry_ = -1;
+    Take(pair, 1);
+    ++bytes;
+    --count;
+  }
+  Take(bytes, count / 2);
+  if (count & 1) carry_ = bytes[count - 1];  // half a sample: its other half comes next
   return Done() ? kEnough : 0;
 }
 

@@ -41,6 +41,9 @@ class SampleSink final : public host::Sink {
 
  private:
   void Write(const int16_t* samples, size_t count);
+  void WriteBigEndian(const uint8_t* samples, size_t count);
+  // Takes count big-endian samples: skips, keeps, queues.
+  void Take(const uint8_t* samples, size_t count);
 
   SampleForm form_;
   uint64_t skip_;
@@ -51,7 +54,6 @@ class SampleSink final : public host::Sink {
   size_t filled_ = 0;
   int carry_ = -1;  // the first byte of a sample split between two blocks
   std::vector<int16_t> waiting_;
-  std::vector<int16_t> scratch_;
 };
 
 }  // namespace zel::python
