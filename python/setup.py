@@ -2,7 +2,10 @@
 project's CMake (the folder above this one) and puts all three in the package.
 
 Environment: ZEL_SOURCE_DIR, the project's root when this folder was copied
-away from it; ZEL_JOBS, parallel build jobs; CMAKE, the cmake to run."""
+away from it; ZEL_CMAKE_BUILD_DIR, the CMake build folder (default: one in
+python/build, kept, so a second install builds only what changed); ZEL_JOBS,
+parallel build jobs; ZEL_WARNINGS_AS_ERRORS=1, warnings as errors (as the
+test command builds); CMAKE, the cmake to run."""
 
 import os
 import re
@@ -32,14 +35,15 @@ class CMakeBuild(build_ext):
         if not (ROOT / "python" / "CMakeLists.txt").is_file():
             sys.exit("setup.py: the project's sources are not at %s (set ZEL_SOURCE_DIR)" % ROOT)
         cmake = os.environ.get("CMAKE", "cmake")
-        build = Path(self.build_temp).resolve() / "cmake"
+        build = Path(os.environ.get("ZEL_CMAKE_BUILD_DIR") or Path(self.build_temp) / "cmake").resolve()
         target = Path(self.get_ext_fullpath(ext.name)).resolve().parent
         jobs = os.environ.get("ZEL_JOBS", str(os.cpu_count() or 1))
         generator = ["-G", "Ninja"] if shutil.which("ninja") else []
         subprocess.check_call([
             cmake, "-S", str(ROOT), "-B", str(build), *generator,
             "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF", "-DZEL_BENCH=OFF",
-            "-DZEL_PYTHON=ON", "-DZEL_WARNINGS_AS_ERRORS=ON",
+            "-DZEL_PYTHON=ON",
+            "-DZEL_WARNINGS_AS_ERRORS=" + ("ON" if os.environ.get("ZEL_WARNINGS_AS_ERRORS") == "1" else "OFF"),
             "-DPython3_EXECUTABLE=" + sys.executable])
         subprocess.check_call([cmake, "--build", str(build), "-j", jobs, "--target", "_zel"])
         target.mkdir(parents=True, exist_ok=True)

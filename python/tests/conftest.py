@@ -31,8 +31,8 @@ def _find_zelhost():
     given = os.environ.get("ZELHOST")
     if given:
         return Path(given)
-    for flavour in ("linux", "release"):
-        candidate = ROOT / "build" / flavour / "bin" / "zelhost"
+    for folder in ("python/cmake", "linux", "release"):
+        candidate = ROOT / "build" / folder / "bin" / "zelhost"
         if candidate.is_file():
             return candidate
     return None
