@@ -53,10 +53,19 @@ def make_inputs(work, lengths, files):
     return sorted(folder.iterdir())
 
 
-def timed(run):
+def timed(run, calls):
+    """Seconds a call, over calls in a row."""
     start = time.perf_counter()
-    run()
-    return time.perf_counter() - start
+    for _ in range(calls):
+        run()
+    return (time.perf_counter() - start) / calls
+
+
+def calls_for(run):
+    """Calls enough for a fiftieth of a second: a short read timed alone is
+    mostly the clock's and the caches' noise."""
+    once = timed(run, 1)
+    return max(1, min(1000, int(0.02 / max(once, 1e-6))))
 
 
 def main():
@@ -69,7 +78,8 @@ def main():
     parser.add_argument("--out", default=None)
     args = parser.parse_args()
     zelhost = args.zelhost or next(
-        (str(p) for p in (ROOT / "build/release/bin/zelhost", ROOT / "build/linux/bin/zelhost")
+        (str(p) for p in (ROOT / "build/python/cmake/bin/zelhost", ROOT / "build/release/bin/zelhost",
+                          ROOT / "build/linux/bin/zelhost")
          if p.is_file()), None)
     if zelhost is None:
         sys.exit("python_read: no zelhost built (give --zelhost)")
@@ -107,22 +117,22 @@ def main():
         cases["folder"] = (folder_by_zel, folder_by_zelhost)
 
         times = {name: ([], []) for name in cases}
-        for ours, theirs in cases.values():  # a round to warm the caches
-            ours(), theirs()
+        calls = {name: (calls_for(ours), calls_for(theirs)) for name, (ours, theirs) in cases.items()}
         for _ in range(args.repeat):
             for name, (ours, theirs) in cases.items():
-                times[name][0].append(timed(ours))
-                times[name][1].append(timed(theirs))
+                times[name][0].append(timed(ours, calls[name][0]))
+                times[name][1].append(timed(theirs, calls[name][1]))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
     lines = [
-        "Python package reads, %s, median of %d interleaved rounds, %d cores" % (
+        "Python package reads, %s, median of %d interleaved rounds (each of calls enough for "
+        "20 ms), %d cores" % (
             time.strftime("%Y-%m-%d"), args.repeat, os.cpu_count()),
         "sound: the speech sample (8000 Hz mono) repeated to each length; folder: %d files of 1 s "
         "of the speech codec; float64 arrays; zelhost %s" % (args.files, zelhost),
         "",
-        "%-16s %11s %11s %7s  %s" % ("case", "zel (s)", "other (s)", "ratio", "what"),
+        "%-16s %10s %10s %7s  %s" % ("case", "zel (ms)", "other (ms)", "ratio", "what"),
     ]
     for name, (ours, theirs) in times.items():
         a, b = statistics.median(ours), statistics.median(theirs)
@@ -133,7 +143,7 @@ def main():
                            "(target: at least 3)", b / a)
         else:
             what, ratio = "zelhost decode -d + soundfile.read of each / zel.read of each", b / a
-        lines.append("%-16s %11.5f %11.5f %7.2f  %s" % (name, a, b, ratio, what))
+        lines.append("%-16s %10.3f %10.3f %7.2f  %s" % (name, 1e3 * a, 1e3 * b, ratio, what))
     text = "\n".join(lines) + "\n"
     print(text, end="")
     if args.out:

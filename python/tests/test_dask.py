@@ -24,7 +24,7 @@ def test_a_bag_of_reads_on_a_local_cluster(tmp_path):
     serial = [zel.read(p) for p in paths]
 
     with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
-                                  dashboard_address=None) as cluster, \
+                                  dashboard_address=":0") as cluster, \
             distributed.Client(cluster) as client:
         results = dask_bag.from_sequence(paths, npartitions=10).map(zel.read).compute()
         workers = client.run(zel._zel.finish)

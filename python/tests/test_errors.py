@@ -106,3 +106,21 @@ def test_a_missing_module_is_said(monkeypatch, tmp_path):
     monkeypatch.setenv("ZEL_MODULE", str(tmp_path / "none.so"))
     with pytest.raises(zel.ZelError, match="cannot load"):
         zel.read(SAMPLE_FILES[0])
+
+
+def test_errors_and_info_pickle_whole(tmp_path):
+    # A cluster sends both from its workers.
+    import pickle
+    for make in (None, not_riff):
+        path = tmp_path / "x.zel"
+        if make is not None:
+            make(path)
+        with pytest.raises(zel.ZelError) as raised:
+            zel.read(path)
+        back = pickle.loads(pickle.dumps(raised.value))
+        assert (type(back), str(back), back.code) == (
+            type(raised.value), str(raised.value), raised.value.code)
+        path.unlink(missing_ok=True)
+    i = zel.info(SAMPLE_FILES[0])
+    back = pickle.loads(pickle.dumps(i))
+    assert back.as_dict() == i.as_dict() and back.held_frames == i.held_frames
