@@ -1,0 +1,25 @@
+import re
+import subprocess
+import sys
+
+import zel
+from conftest import ROOT, SAMPLE_FILES
+
+
+def test_version_is_the_projects():
+    project = re.search(r"project\(\s*zel_import\s+VERSION\s+([0-9.]+)",
+                        (ROOT / "CMakeLists.txt").read_text()).group(1)
+    assert zel.__version__ == project
+
+
+def test_import_loads_no_module_until_the_first_call():
+    # What a worker process repeats when it unpickles a call.
+    script = (
+        "import sys, zel\n"
+        "maps = lambda: open('/proc/self/maps').read()\n"
+        "before = 'zelimport.so' in maps()\n"
+        "zel.info(sys.argv[1])\n"
+        "print(before, 'zelimport.so' in maps())\n")
+    done = subprocess.run([sys.executable, "-c", script, str(SAMPLE_FILES[0])],
+                          capture_output=True, text=True, check=True)
+    assert done.stdout.split() == ["False", "True"]
