@@ -289,19 +289,18 @@ class _Blocks:
     def __next__(self):
         if self._done:
             raise StopIteration
+        # The first block reads all its frames; each after it only those past
+        # the overlap, which it takes from the block before.
         first = self._tail is None
-        fresh = self._next_frames(self._step + (self._overlap if first else 0))
-        if fresh.size == 0 or (not first and fresh.size == 0):
+        wanted = self._step + (self._overlap if first else 0)
+        fresh = self._next_frames(wanted)
+        if fresh.size == 0:
             self.close()
             raise StopIteration
         block = fresh if first or self._overlap == 0 else np.concatenate((self._tail, fresh))
-        if self._overlap:
-            self._tail = block[-self._overlap * self.channels:].copy()
-        else:
-            self._tail = block[:0]
-        if fresh.size < (self._step + (self._overlap if first else 0)) * self.channels:
-            self.close()
-            self._done = True
+        self._tail = block[block.size - self._overlap * self.channels:].copy()
+        if fresh.size < wanted * self.channels:
+            self.close()  # the sound has ended
         return _shape(block, self.channels, self._always_2d)
 
     def close(self):
