@@ -23,3 +23,13 @@ def test_import_loads_no_module_until_the_first_call():
     done = subprocess.run([sys.executable, "-c", script, str(SAMPLE_FILES[0])],
                           capture_output=True, text=True, check=True)
     assert done.stdout.split() == ["False", "True"]
+
+
+def test_zel_module_names_another_module(monkeypatch, zelhost):
+    # zelhost's own, beside it, with its codec library.
+    expected, _ = zel.read(SAMPLE_FILES[0])
+    other = zelhost.parent.resolve() / "zelimport.so"
+    monkeypatch.setenv("ZEL_MODULE", str(other))
+    data, _ = zel.read(SAMPLE_FILES[0])
+    assert (data == expected).all()
+    assert str(other) in open("/proc/self/maps").read()
