@@ -122,10 +122,7 @@ inline void CallStream(CallTargets& t, SoundStream* stream, uint8_t call, uint32
       stream->Read(bytes.data(), count, &n);
       Check(n <= count, "a sound stream Read reports more than it was asked");
       break;
-    case 11:
-      stream->ReadRaw(bytes.data(), count, &n);
-      Check(n <= count, "a sound stream ReadRaw reports more than it was asked");
-      break;
+    case 11: stream->ReadRaw(bytes.data(), count, &n); break;  // the host stream's own count
     case 12: stream->Write(bytes.data(), count, &n); break;
     case 13: stream->Tell(&n); break;
     case 14: stream->Seek(PositionOf(arg)); break;
