@@ -60,17 +60,17 @@ void StartAtAnchor(host::StreamReceptor& receptor, uint8_t anchor) {
 }
 
 // Where a frame anchor lands in a reading from the start, in bytes of that
-// reading; false where the fuzzer cannot tell (a codec that is not byte for
-// byte, a frame past the end).
+// reading; false where the fuzzer cannot tell (a frame past the end). The
+// decoder writes 16-bit samples, so a decoded frame is two bytes a channel
+// (a file cut short, whose reading is no multiple of its data size, too); a
+// codec with no whole bytes a frame puts every anchor at the start.
 bool FrameOffset(const SoundDescription& d, Delivery delivery, size_t readingSize, int32_t frame,
                  size_t* offset) {
   if (d.BytesPerFrame < 0) return false;
   uint64_t bytes = uint64_t{static_cast<uint32_t>(d.BytesPerFrame)} * static_cast<uint32_t>(frame);
   if (delivery == Delivery::WholeFile) bytes += d.DataPosition;
-  if (delivery == Delivery::Decoded && bytes != 0) {
-    if (readingSize == uint64_t{d.DataSize} * 2) bytes *= 2;
-    else if (readingSize != d.DataSize) return false;
-  }
+  if (delivery == Delivery::Decoded && bytes != 0)
+    bytes = uint64_t{d.Channels} * 2 * static_cast<uint32_t>(frame);
   if (bytes > readingSize) return false;
   *offset = static_cast<size_t>(bytes);
   return true;
