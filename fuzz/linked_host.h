@@ -19,15 +19,24 @@
 
 namespace zel::fuzz {
 
+// The journal of the input under way, printed with a finding when the
+// environment sets ZEL_FUZZ_JOURNAL (to replay a finding with its host calls).
+inline host::Journal*& FindingJournal() {
+  static host::Journal* journal = nullptr;
+  return journal;
+}
+
 // A finding: the fuzzer reports the abort with the input.
 inline void Check(bool condition, const char* what) {
   if (condition) return;
+  if (host::Journal* journal = FindingJournal()) std::fprintf(stderr, "%s", journal->Text().c_str());
   std::fprintf(stderr, "fuzzer: %s\n", what);
   std::abort();
 }
 
 struct LinkedHost {
   LinkedHost() {
+    if (std::getenv("ZEL_FUZZ_JOURNAL") != nullptr) FindingJournal() = &host.journal;
     host::RegisterDecoderClass(host, ZelDecoder, &::CreateDecoder);
     std::string error;
     module = host::Module::Link(host, host::LinkedEntryPoints(), &error);
@@ -43,6 +52,10 @@ struct LinkedHost {
   template <class Run>
   void OnInstance(Run run) {
     host.faults.Clear();
+    if (FindingJournal() != nullptr) {
+      host.journal.Clear();
+      host.journal.Start();
+    }
     {
       host::InstanceRef instance;
       Check(module->CreateInstance(ZelImporter, &instance) == Ok, "no instance");

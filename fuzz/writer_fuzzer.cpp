@@ -6,8 +6,10 @@
 //
 // Input: byte 0 the calls (one bit each, in the order of kCalls), byte 1 a
 // fault (0 none, 1 the n-th host call fails, 2 it fails after its work, 3
-// the n-th file read delivers at most 3 bytes), bytes 2-3 the call it hits,
-// the rest the file.
+// the n-th file read delivers at most 3 bytes; its top bit: the class is
+// registered first, into a registry of its own, under the fault; bit 2: the
+// writer's remaining calls with their edge arguments too), bytes 2-3
+// the call it hits, the rest the file.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "fuzz/linked_host.h"
+#include "platform/host/class_registry.h"
 #include "platform/host/dictionary.h"
 #include "platform/host/file_source.h"
 #include <zel/identifiers.h>
@@ -86,11 +89,32 @@ void Drive(host::Host& host, host::Instance& instance, uint8_t calls, std::vecto
   reader->SetSource(nullptr);
 }
 
+// The class's registration, as a host makes it on loading the module.
+void RegisterAgain(host::Host& host, host::Instance& instance) {
+  auto registry = host::Ref<host::ClassRegistryObject>::Adopt(new host::ClassRegistryObject(host));
+  if (auto registration = instance.Interface<ClassRegistration>(IID_ClassRegistration))
+    registration->Register(registry.Get(), 0);
+}
+
+// The writer's kind by its first index, properties of none, the unsupported slot.
+void EdgeCalls(host::Instance& instance) {
+  auto writer = instance.Interface<SoundWriter>(IID_SoundWriter);
+  if (!writer) return;
+  Guid kind{};
+  writer->GetReceptorKind(0, &kind);
+  writer->SetProperties(nullptr);
+  uint32_t out = 1;
+  writer->UnsupportedLookup(0, nullptr);
+  writer->UnsupportedLookup(0, &out);
+}
+
 void WriteOnce(const uint8_t* data, size_t size) {
   if (size < kOptionBytes) return;
   static fuzz::LinkedHost* fixture = new fuzz::LinkedHost;
   fixture->OnInstance([&](host::Instance& instance) {
     PlanFault(fixture->host.faults, data[1], 1u + (data[2] | data[3] << 8));
+    if (data[1] & 0x80) RegisterAgain(fixture->host, instance);
+    if (data[1] & 0x04) EdgeCalls(instance);
     Drive(fixture->host, instance, data[0], std::vector<uint8_t>(data + kOptionBytes, data + size));
   });
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -18,6 +19,10 @@ struct Proxies {
   std::map<std::string, uint32_t> numbers;                             // per kind, as #n
   std::map<std::pair<std::string, const void*>, uint32_t> named;       // an object keeps its number
   std::vector<ProxyCore*> all;
+  // Proxies made to lend an object for a call, by the object, side and kind:
+  // lent again (a receptor at every Push), the object comes under the same
+  // pointer, as the module would see it without the probe.
+  std::map<std::tuple<const void*, Toward, Kind>, ProxyCore*> lentBefore;
 };
 
 Proxies* proxies = nullptr;
@@ -112,10 +117,16 @@ void* Cross(void* object, Kind kind, Handover handover, Toward toward) {
   auto found = book.live.find({object, toward});
   if (found != book.live.end()) {
     proxy = found->second;
+  } else if (auto before = book.lentBefore.find({object, toward, kind});
+             handover == Handover::Lent && before != book.lentBefore.end()) {
+    proxy = before->second;
+    proxy->dead = false;
+    book.live[{object, toward}] = proxy;
   } else {
     proxy = MakeProxy(kind, object, toward);
     if (proxy == nullptr) return object;
     RegisterProxy(proxy);
+    if (handover == Handover::Lent) book.lentBefore[{object, toward, kind}] = proxy;
   }
   if (handover == Handover::Reference) ++proxy->count;
   return proxy->Outer();

@@ -15,7 +15,9 @@
  * opened, 0x80004005 for any other failure); the module passes them on
  * unchanged. Of these codes a host answers only those whose meaning it means:
  * ZelErrEndOfData from a stream's Read ends a delivery, ZelErrOutOfMemory
- * says memory ran out, ZelErrNotSupported an operation it does not offer. */
+ * says memory ran out, ZelErrNotSupported an operation it does not offer.
+ * The module reads a host's answers as COM does: any code with bit 31 clear
+ * (1 from a Read cut short at the end, ZelStatusIgnored) is a success. */
 typedef uint32_t ZelResult;
 
 #define ZelOk ((ZelResult)0x00000000u)

@@ -22,6 +22,9 @@ std::vector<uint8_t> PlainHostForm(uint16_t bitsPerSample, std::span<const uint8
     out.push_back(data[i + 1]);
     out.push_back(data[i]);
   }
+  // Samples smaller than a byte leave no half sample in an odd last byte:
+  // it comes as stored.
+  if (bitsPerSample != 16 && data.size() % 2 != 0) out.push_back(data.back());
   return out;
 }
 

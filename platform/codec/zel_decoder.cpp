@@ -25,8 +25,11 @@ constexpr const char* kCodecKey = "ZelCodecClassID";
 // write hands the output up to this many bytes.
 constexpr uint32_t kBufferBytes = 64 * 1024;
 
+// Hosts may say success with a status (bit 31 clear), as COM does.
+Result OkUnlessFailed(Result r) { return (r & 0x80000000u) != 0 ? r : Ok; }
+
 Result GetInt32(Dictionary& properties, const char* key, uint32_t& value) {
-  return properties.Get(kTypeInt32, &value, sizeof value, key);
+  return OkUnlessFailed(properties.Get(kTypeInt32, &value, sizeof value, key));
 }
 
 // The largest input chunk whose decoded bytes fit the output buffer.
@@ -119,7 +122,7 @@ class ZelDecoderFilter final : public SoundStreamFilter {
     for (uint32_t left = size; left > 0;) {
       const uint32_t want = std::min(left, inputChunk_);
       uint32_t got = 0;
-      const Result r = source.Read(input_.get(), want, &got);
+      const Result r = OkUnlessFailed(source.Read(input_.get(), want, &got));
       if (r != Ok && r != ErrEndOfData) return r;
       got = std::min(got, want);
       const size_t bytes = decoder_.DecodeBytes(input_.get(), got, output_.get(), ByteOrder::BigEndian);
@@ -135,7 +138,8 @@ class ZelDecoderFilter final : public SoundStreamFilter {
   Result WriteAll(HostStream& output, uint32_t count) {
     for (uint32_t at = 0; at < count;) {
       uint32_t written = 0;
-      if (Result r = output.Write(output_.get() + at, count - at, &written)) return r;
+      if (Result r = OkUnlessFailed(output.Write(output_.get() + at, count - at, &written)))
+        return r;
       if (written == 0) return ErrOutOfMemory;
       at += std::min(written, count - at);
     }

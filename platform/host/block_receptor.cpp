@@ -42,11 +42,18 @@ Result ZEL_CALL BlockReceptor::GetBuffer(uint32_t sizeHint, void** buffer, uint3
       if (lent_) TheHost().books.Error("SoundReceptor.GetBuffer while its buffer is lent");
       if (Logging()) hints_.push_back(sizeHint);
       lent_ = true;
-      *buffer = buffer_.data();
-      *capacity = static_cast<uint32_t>(buffer_.size());
+      if (noRoom_ != NoRoom::Never) {
+        if (noRoom_ == NoRoom::Once) noRoom_ = NoRoom::Never;
+        *buffer = lentBuffer_ = noRoomBuffer_ ? buffer_.data() : nullptr;
+        *capacity = lentCapacity_ = 0;
+        return 0;
+      }
+      *buffer = lentBuffer_ = buffer_.data();
+      *capacity = lentCapacity_ = static_cast<uint32_t>(buffer_.size());
       return 0;
     });
-    if (r != 0) lent_ = false;
+    // A status is a success: the buffer is out.
+    if ((r & 0x80000000u) != 0) lent_ = false;
     return r;
   });
 }
@@ -54,7 +61,7 @@ Result ZEL_CALL BlockReceptor::GetBuffer(uint32_t sizeHint, void** buffer, uint3
 Result ZEL_CALL BlockReceptor::PutBuffer(void* buffer, uint32_t count) {
   return Guarded([&]() -> Result {
     const Result r = TheHost().Enter(putBuffer_, count).Run([&]() -> Result {
-      if (!lent_ || buffer != buffer_.data() || count > buffer_.size()) {
+      if (!lent_ || buffer != lentBuffer_ || count > lentCapacity_) {
         TheHost().books.Error("SoundReceptor.PutBuffer of a buffer it did not lend");
         return ErrInvalidArgument;
       }
@@ -65,7 +72,7 @@ Result ZEL_CALL BlockReceptor::PutBuffer(void* buffer, uint32_t count) {
       ++blockCount_;
       return 0;
     });
-    if (lent_ && buffer == buffer_.data()) lent_ = false;
+    if (lent_ && buffer == lentBuffer_) lent_ = false;
     return r;
   });
 }

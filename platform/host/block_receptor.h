@@ -28,6 +28,14 @@ class BlockReceptor final : public NegotiatingReceptor<SoundReceptor> {
   Result ZEL_CALL GetBuffer(uint32_t sizeHint, void** buffer, uint32_t* capacity) override;
   Result ZEL_CALL PutBuffer(void* buffer, uint32_t count) override;
 
+  // GetBuffer answers success and lends no room: capacity 0, with the buffer
+  // or without one (null). Once: the next GetBuffer only; else every one.
+  enum class NoRoom { Never, Once, Always };
+  void LendNoRoom(NoRoom when, bool withBuffer = true) {
+    noRoom_ = when;
+    noRoomBuffer_ = withBuffer;
+  }
+
   // Sends what follows to this sink instead; null goes back to memory. With
   // any other sink the receptor keeps only the totals, so a long delivery
   // costs no more memory than the buffer.
@@ -53,6 +61,10 @@ class BlockReceptor final : public NegotiatingReceptor<SoundReceptor> {
   Operation getBuffer_, putBuffer_;
   PooledBuffer buffer_;
   bool lent_ = false;
+  void* lentBuffer_ = nullptr;
+  uint32_t lentCapacity_ = 0;
+  NoRoom noRoom_ = NoRoom::Never;
+  bool noRoomBuffer_ = true;
   std::shared_ptr<MemorySink> memory_;
   std::shared_ptr<Sink> sink_;
   std::vector<uint32_t> blocks_;

@@ -4,6 +4,17 @@
 #include <optional>
 
 namespace zel::host {
+namespace {
+
+bool IsRead(const Operation& operation) {
+  const std::string_view name = operation.Name();
+  auto endsWith = [&](std::string_view tail) {
+    return name.size() >= tail.size() && name.substr(name.size() - tail.size()) == tail;
+  };
+  return endsWith(".Read") || endsWith(".ReadRaw");
+}
+
+}  // namespace
 
 void FaultPlan::FailNth(std::string operation, uint32_t n, Result code, When when) {
   rules_.push_back(Rule{false, Operation::Named(operation), false, {}, n, Verdict{code, when}});
@@ -20,6 +31,22 @@ void FaultPlan::FailCall(uint32_t n, Result code, When when) {
   rules_.push_back(Rule{true, Operation::Named(""), false, {}, n, Verdict{code, when}});
 }
 
+void FaultPlan::AnswerStatusCall(uint32_t n) {
+  Rule rule{true, Operation::Named(""), false, {}, n, Verdict{StatusIgnored, When::AsStatus}};
+  rule.comStatus = true;
+  rules_.push_back(rule);
+}
+
+void FaultPlan::StatusOnShortReads(std::string operation) {
+  shortStatus_.push_back(Operation::Named(operation).Id());
+}
+
+void FaultPlan::OverstateNth(std::string operation, uint32_t n, uint32_t extra) {
+  Verdict verdict;
+  verdict.overstate = extra;
+  rules_.push_back(Rule{false, Operation::Named(operation), false, {}, n, verdict});
+}
+
 void FaultPlan::ShortenNth(std::string operation, uint32_t n, uint32_t maxBytes) {
   rules_.push_back(Rule{false, Operation::Named(operation), false, {}, n,
                         Verdict{0, When::Instead, maxBytes}});
@@ -34,10 +61,17 @@ void FaultPlan::Cap(const Operation& operation, Verdict* verdict) const {
     if (id == operation.Id() && maxBytes < verdict->limit) verdict->limit = maxBytes;
 }
 
+void FaultPlan::MarkShortStatus(const Operation& operation, Verdict* verdict) const {
+  for (uint32_t id : shortStatus_)
+    if (id == operation.Id()) verdict->shortStatus = 1;
+}
+
 void FaultPlan::Clear() {
   rules_.clear();
   caps_.clear();
+  shortStatus_.clear();
   handlesFixed_ = false;
+  seeksStrict_ = false;
   std::fill(calls_.begin(), calls_.end(), 0);
   keyed_.clear();
   total_ = 0;
@@ -69,7 +103,10 @@ Verdict FaultPlan::Decide(const Operation& operation, uint32_t nth, const FaultK
     else hit = rule.key == *text && (rule.n == 0 || rule.n == nthWithKey);
     if (hit) {
       ++fired_;
-      return rule.verdict;
+      if (!rule.comStatus) return rule.verdict;
+      Verdict verdict = rule.verdict;
+      if (IsRead(operation)) verdict.code = 1;
+      return verdict;
     }
   }
   return Verdict{};

@@ -70,7 +70,10 @@ Result StreamBase::ReadAt(const Operation& op, void* buffer, uint32_t count, uin
       if (Result r = CheckUsable(op)) return r;
       if (!open_) return ErrNotReady;
       if (read == nullptr || (buffer == nullptr && count != 0)) return ErrInvalidArgument;
-      return DoRead(static_cast<uint8_t*>(buffer), verdict.Limit(count), read);
+      const Result r = DoRead(static_cast<uint8_t*>(buffer), verdict.Limit(count), read);
+      if (r != 0) return r;
+      if (verdict.overstate != 0) *read = count + verdict.overstate;
+      return verdict.shortStatus != 0 && *read < count ? verdict.shortStatus : 0;
     });
   });
 }
@@ -119,6 +122,11 @@ Result ZEL_CALL StreamBase::Seek(uint32_t position) {
     return TheHost().Enter(op, position).Run([&]() -> Result {
       if (Result r = CheckUsable(op)) return r;
       if (!open_) return ErrNotReady;
+      if (TheHost().faults.SeeksPastEndRefused()) {
+        uint32_t size = 0;
+        if (Result r = DoSize(&size)) return r;
+        if (position > size) return FaultPlan::kSeekPastEnd;
+      }
       position_ = position;
       return 0;
     });

@@ -24,7 +24,8 @@ struct StreamOperations {
 //
 // End of data: a Read that reaches the end returns 0 with the bytes there
 // were; a Read at or after the end returns 0 with 0 bytes. Seek may go past
-// the end (reads there give 0 bytes; a write there fills the gap with zeros).
+// the end (reads there give 0 bytes; a write there fills the gap with zeros)
+// unless the fault plan has seeks past the end refused.
 // Positions are 32-bit; a write that would carry past 2^32 - 1 is refused
 // with ErrInvalidArgument. ReadRaw is Read. Control accepts any values and
 // does nothing. A read the fault plan shortens delivers at most its limit.

@@ -61,7 +61,8 @@ Result StreamReceptor::GoToStart(SoundStream* stream) {
       int32_t frame = *startFrame_;
       r = anchor->Put(kTypeInt32, &frame, 4, "Anchor_FrameStart");
     }
-    if (r != 0) {
+    // A status is a success, as the host's own objects answer it.
+    if ((r & 0x80000000u) != 0) {
       anchor.Reset();
       return r;
     }
@@ -69,7 +70,7 @@ Result StreamReceptor::GoToStart(SoundStream* stream) {
   Result r = stream->GoToAnchor(anchor.Get());
   JournalPause pause(TheHost().journal);
   anchor.Reset();
-  return r;
+  return (r & 0x80000000u) != 0 ? r : 0;
 }
 
 Result ZEL_CALL StreamReceptor::SetStream(SoundStream* stream) {

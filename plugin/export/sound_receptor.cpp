@@ -1,3 +1,6 @@
+#include <new>
+
+#include "own_receptor.h"
 #include "plugin/module/creation_routines.h"
 #include "plugin/module/interface_object.h"
 #include <zel/module_interfaces.h>
@@ -23,6 +26,15 @@ class SoundReceptorObject final : public InterfaceObject<SoundReceptorObject, So
 };
 
 }  // namespace
+
+// Objects of one class share one operations table: the receptor is ours when
+// its table is that of an object made here, which is never used or destroyed.
+bool IsOwnReceptor(const void* receptor) {
+  alignas(SoundReceptorObject) static unsigned char storage[sizeof(SoundReceptorObject)];
+  static const void* const table =
+      *reinterpret_cast<const void* const*>(new (storage) SoundReceptorObject(nullptr));
+  return receptor != nullptr && *static_cast<const void* const*>(receptor) == table;
+}
 
 Result CreateSoundReceptor(InstanceRecord* instance, void** object) {
   return SoundReceptorObject::Create(instance, object);

@@ -1,6 +1,7 @@
 #include "sound_writer.h"
 
 #include "plugin/module/creation_routines.h"
+#include "plugin/module/host_answer.h"
 #include "plugin/module/host_calls.h"
 #include <zel/identifiers.h>
 
@@ -78,11 +79,11 @@ Result ZEL_CALL SoundWriterObject::GetEstimate(uint32_t* estimate) {
 Result ZEL_CALL SoundWriterObject::WriteToTarget(Unknown* target) {
   if (!source_) return ErrNotSupported;
   CountedRef<FileService> files;
-  Result r = CreateHostService(Owner(), IID_FileService, &files);
+  Result r = FromHost(CreateHostService(Owner(), IID_FileService, &files));
   if (r != Ok) return r;
   CountedRef<HostStream> stream;
-  if ((r = files->OpenWriteStream(target, stream.Put())) != Ok) return r;
-  if ((r = stream->Open(2, 0)) != Ok) return r;
+  if ((r = FromHost(files->OpenWriteStream(target, stream.Put()))) != Ok) return r;
+  if ((r = FromHost(stream->Open(2, 0))) != Ok) return r;
   r = WriteToStream(stream.Get());
   if (r == Ok) stream->Flush();
   stream->Close();
@@ -92,7 +93,7 @@ Result ZEL_CALL SoundWriterObject::WriteToTarget(Unknown* target) {
 Result ZEL_CALL SoundWriterObject::WriteToStream(HostStream* stream) {
   if (!source_) return ErrNotSupported;
   CountedRef<SoundReceptor> receptor;
-  Result r = QueryInterface(IID_SoundReceptor, receptor.PutVoid());
+  Result r = FromHost(QueryInterface(IID_SoundReceptor, receptor.PutVoid()));
   if (r != Ok) return r;
   // The receptor is lent the stream, without a reference of its own.
   receptor->SetOutputStream(stream);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host_module_folder.h"
+#include "plugin/module/host_answer.h"
 #include <zel/codec_library_imports.h>
 #include <zel/counted_ref.h>
 #include <zel/identifiers.h>
@@ -21,7 +22,7 @@ const LibraryInitRecord& LibraryInitRecordOf() { return initRecord; }
 Result BindLibrary(HostCallback* callback) {
   // Whatever a failing QueryInterface left behind goes back with the holder.
   CountedRef<HostModuleInfo> info;
-  Result r = callback->QueryInterface(IID_HostModuleInfo, info.PutVoid());
+  Result r = FromHost(callback->QueryInterface(IID_HostModuleInfo, info.PutVoid()));
   if (r != Ok) return r;
 
   std::memset(&initRecord, 0, sizeof initRecord);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "codec_library_binding.h"
+#include "plugin/module/host_answer.h"
 #include <zel/codec_library_imports.h>
 #include <zel/identifiers.h>
 #include <zel/little_endian.h>
@@ -16,7 +17,7 @@ constexpr uint32_t kMaxCodecFormatBytes = sizeof(SoundDescription::CodecFormatBy
 // Reads exactly count bytes; a short read is the end of the data.
 Result ReadExactly(HostStream* stream, void* buffer, uint32_t count) {
   uint32_t got = 0;
-  const Result r = stream->Read(buffer, count, &got);
+  const Result r = FromHost(stream->Read(buffer, count, &got));
   if (r != Ok) return r;
   return got == count ? Ok : ErrEndOfData;
 }
@@ -25,7 +26,11 @@ Result ReadExactly(HostStream* stream, void* buffer, uint32_t count) {
 // so that no chunk is visited twice.
 Result SkipFrom(HostStream* stream, uint32_t position, uint32_t skip) {
   if (skip > UINT32_MAX - position) return ErrEndOfData;
-  return stream->Seek(position + skip);
+  return FromHost(stream->Seek(position + skip));
+}
+
+Result TellInto(HostStream* stream, uint32_t* position) {
+  return FromHost(stream->Tell(position));
 }
 
 // Chunk sizes are taken as stored, or, walking with pad bytes, each odd size
@@ -33,6 +38,9 @@ Result SkipFrom(HostStream* stream, uint32_t position, uint32_t skip) {
 struct Walk {
   bool padded = false;
   bool passedOddSize = false;
+  // A failing Tell is no sign of a strict host's end: the walk is not tried
+  // again after one.
+  bool tellFailed = false;
 
   uint32_t Span(uint32_t size) {
     if (size % 2 != 0) passedOddSize = true;
@@ -56,8 +64,21 @@ Result ReadFormatChunk(HostStream* stream, uint32_t position, uint32_t size, Wal
     return span == size ? Ok : SkipFrom(stream, position, span);
   }
   uint32_t at = 0;
-  if ((r = stream->Tell(&at)) != Ok) return r;
+  if ((r = TellInto(stream, &at)) != Ok) {
+    walk->tellFailed = true;
+    return r;
+  }
   return SkipFrom(stream, at, span - kWaveFormatHeaderSize);
+}
+
+// A writer that cannot seek back leaves the data chunk's size as it began it,
+// all ones: the sound is what the file holds from the chunk on.
+Result TakeStreamedData(HostStream* stream, uint32_t position, SoundDescription* description) {
+  uint32_t fileSize = 0;
+  const Result r = FromHost(stream->GetSize(&fileSize));
+  if (r != Ok) return r;
+  description->DataSize = fileSize > position ? fileSize - position : 0;
+  return FromHost(stream->Seek(position + description->DataSize));
 }
 
 // Stops as soon as the form, "fmt " and "data" have all been seen.
@@ -69,7 +90,10 @@ Result WalkChunks(HostStream* stream, Walk* walk, WaveFormatHeader* format,
     Result r = ReadExactly(stream, header, sizeof header);
     if (r != Ok) return r;
     uint32_t position = 0;
-    if ((r = stream->Tell(&position)) != Ok) return r;
+    if ((r = TellInto(stream, &position)) != Ok) {
+      walk->tellFailed = true;
+      return r;
+    }
     const uint32_t id = header[0], size = header[1];
 
     switch (id) {
@@ -85,10 +109,14 @@ Result WalkChunks(HostStream* stream, Walk* walk, WaveFormatHeader* format,
         formatSeen = true;
         break;
       case kChunkData:
-        description->DataSize = size;
         description->DataPosition = position;
         dataSeen = true;
-        r = SkipFrom(stream, position, walk->Span(size));
+        if (formatSeen && size > UINT32_MAX - position) {
+          r = TakeStreamedData(stream, position, description);
+        } else {
+          description->DataSize = size;
+          r = SkipFrom(stream, position, walk->Span(size));
+        }
         break;
       default:
         r = SkipFrom(stream, position, walk->Span(size));
@@ -100,16 +128,19 @@ Result WalkChunks(HostStream* stream, Walk* walk, WaveFormatHeader* format,
 }
 
 // The walk as written first, so every file it reads reads as before; a file
-// it runs off the end of after an odd size is walked again with pad bytes.
+// it runs off the end of after an odd size, or whose Read or Seek then fails
+// as a strict host's may past the end, is walked again with pad bytes. When
+// that fails too, the first walk's answer stands.
 Result WalkFile(HostStream* stream, WaveFormatHeader* format, SoundDescription* description) {
   Walk walk;
-  Result r = WalkChunks(stream, &walk, format, description);
-  if (r != ErrEndOfData || !walk.passedOddSize) return r;
+  const Result first = WalkChunks(stream, &walk, format, description);
+  if (first == Ok || !walk.passedOddSize || walk.tellFailed) return first;
   std::memset(description, 0, sizeof *description);
   *format = WaveFormatHeader{};
   walk.padded = true;
-  if ((r = stream->Seek(0)) != Ok) return r;
-  return WalkChunks(stream, &walk, format, description);
+  Result r = FromHost(stream->Seek(0));
+  if (r == Ok) r = WalkChunks(stream, &walk, format, description);
+  return r == Ok ? Ok : first;
 }
 
 // The library identifies the file and must list its codec as usable.
@@ -179,9 +210,9 @@ Result ParseHeader(InstanceRecord* instance, HostStream* stream, SoundDescriptio
 
   // A short file leaves the rest of the head zero.
   uint8_t head[kHeadBufferSize] = {};
-  if ((r = stream->Seek(0)) != Ok) return r;
+  if ((r = FromHost(stream->Seek(0))) != Ok) return r;
   uint32_t unused = 0;
-  if ((r = stream->Read(head, sizeof head, &unused)) != Ok) return r;
+  if ((r = FromHost(stream->Read(head, sizeof head, &unused))) != Ok) return r;
 
   if ((r = FindCodec(instance, head)) != Ok) return r;
 

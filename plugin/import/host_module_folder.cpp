@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "plugin/module/host_answer.h"
+
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -26,7 +28,7 @@ Result HostModuleFolder(HostModuleInfo* info, char (&path)[kModulePathSize]) {
   path[0] = '\0';
   void* module = nullptr;
   uint32_t unused = 0;
-  const Result r = info->GetHostModule(&module, &unused);
+  const Result r = FromHost(info->GetHostModule(&module, &unused));
   if (r != Ok) return r;
   // Without a file name the text stays empty.
   if (GetModuleFileNameA(static_cast<HMODULE>(module), path, kModulePathSize) == 0) path[0] = '\0';

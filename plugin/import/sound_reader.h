@@ -35,8 +35,15 @@ class SoundReaderObject final : public InterfaceObject<SoundReaderObject, SoundR
  private:
   // sound_reader_push.cpp
   Result HeaderStep(DescribedReceptor* receptor);
+  // Whether the held delivery was negotiated with this receptor. The class's
+  // own receptors, which keep nothing and answer alike, are one receptor.
+  bool NegotiatedWith(const void* receptor) const;
+  // Ends the delivery under way for a receptor other than its own.
+  void EndHeldDelivery();
   Result Negotiate(DescribedReceptor* receptor);
   Result DeliverBlock(SoundReceptor* receptor);
+  // Whether a whole unit of sound lies between position and size.
+  bool SoundRemains(uint32_t position, uint32_t size) const;
   Result HandOver(SoundStreamReceptor* receptor);
   // Closes the stream and lets go of it: the next Push starts over.
   void EndDelivery();
@@ -47,6 +54,12 @@ class SoundReaderObject final : public InterfaceObject<SoundReaderObject, SoundR
   CountedRef<SoundStream> stream_;
   bool headerDone_ = false;
   uint32_t deliveryPosition_ = 0;
+  // The receptor the held delivery was negotiated with, known by its address
+  // alone (never called through here), whether it is the class's own, and
+  // whether the stream went to it.
+  const void* receptor_ = nullptr;
+  bool ownReceptor_ = false;
+  bool handedOver_ = false;
 };
 
 }  // namespace zel

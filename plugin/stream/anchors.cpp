@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "plugin/module/host_answer.h"
 #include "plugin/module/host_calls.h"
 #include "sound_stream.h"
 
@@ -36,9 +37,9 @@ Result ZEL_CALL SoundStreamObject::GetAnchor(Dictionary** anchor) {
   Result r = NewDictionary(Owner(), made.Put());
   if (r != Ok) return r;
   uint32_t position = 0;
-  if ((r = input_->Tell(&position)) != Ok) return r;
-  const double seconds = SecondsAt(position, Owner()->Description.AvgBytesPerSec);
-  if ((r = made->Put(kTypeFloat64, &seconds, 8, kTimeKey)) != Ok) return r;
+  if ((r = FromHost(input_->Tell(&position))) != Ok) return r;
+  const double seconds = SecondsAt(position, Form().avgBytesPerSec);
+  if ((r = FromHost(made->Put(kTypeFloat64, &seconds, 8, kTimeKey))) != Ok) return r;
   *anchor = made.Detach();
   return Ok;
 }
@@ -46,22 +47,22 @@ Result ZEL_CALL SoundStreamObject::GetAnchor(Dictionary** anchor) {
 Result ZEL_CALL SoundStreamObject::GoToAnchor(Dictionary* anchor) {
   if (!input_) return ErrNotReady;
   if (anchor == nullptr) return ErrNotSupported;
-  const SoundDescription& d = Owner()->Description;
+  const StreamForm& form = Form();
   uint32_t frame = 0;
   double seconds = 0;
   if (anchor->Get(kTypeFloat64, &seconds, 8, kTimeKey) == Ok) {
-    if (!FrameAt(seconds, d.SampleRate, &frame)) return ErrNotSupported;
+    if (!FrameAt(seconds, form.sampleRate, &frame)) return ErrNotSupported;
   } else if (anchor->Get(kTypeInt32, &frame, 4, kFrameKey) != Ok) {
     return ErrNotSupported;
   }
-  const uint32_t bytesPerFrame = static_cast<uint32_t>(static_cast<int32_t>(d.BytesPerFrame));
-  const uint32_t position = bytesPerFrame * frame + Owner()->SavedDataPosition;
+  const uint32_t bytesPerFrame = static_cast<uint32_t>(form.bytesPerFrame);
+  const uint32_t position = bytesPerFrame * frame + form.dataPosition;
   const Result r = input_->Seek(position);
   // The decoder's state belongs to where the reading was, not to the anchor:
   // the speech codec's state runs on from the start (every anchor lands there,
   // with no bytes per frame), and 16-bit PCM may hold the lone last byte of an
   // odd data chunk. Begun again, it decodes from the anchor as from a start.
-  if (r == Ok && decoderBegun_) RestartDecoder();
+  if (!Failed(r) && decoderBegun_) RestartDecoder();
   return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "plugin/module/host_answer.h"
 #include <zel/result_codes.h>
 #include "sample_conversion.h"
 
@@ -10,7 +11,7 @@ namespace zel {
 Result ByteSwapStream::ReadSamples(void* samples, uint32_t n, uint32_t* bytesRead) {
   auto* bytes = static_cast<uint8_t*>(samples);
   uint32_t got = 0;
-  Result r = stream_->Read(bytes, 2 * n, &got);
+  Result r = FromHost(stream_->Read(bytes, 2 * n, &got));
   // A stream that claims more than was asked is held to the request.
   if (got > 2 * n) got = 2 * n;
   // A read that stops inside a sample gets the sample's other byte; where
@@ -18,7 +19,7 @@ Result ByteSwapStream::ReadSamples(void* samples, uint32_t n, uint32_t* bytesRea
   // way the next read swaps true pairs, and only whole samples are counted.
   if (r == Ok && got % 2 != 0) {
     uint32_t more = 0;
-    r = stream_->Read(bytes + got, 1, &more);
+    r = FromHost(stream_->Read(bytes + got, 1, &more));
     if (more != 0 && (r == Ok || r == ErrEndOfData)) ++got;
   }
   if (got % 2 != 0) {
@@ -34,8 +35,8 @@ Result ByteSwapStream::ReadSamples(void* samples, uint32_t n, uint32_t* bytesRea
 
 Result ByteSwapStream::StepBack() {
   uint32_t position = 0;
-  const Result r = stream_->Tell(&position);
-  return r != Ok ? r : stream_->Seek(position - 1);
+  const Result r = FromHost(stream_->Tell(&position));
+  return r != Ok ? r : FromHost(stream_->Seek(position - 1));
 }
 
 Result ByteSwapStream::WriteSamples(const void* samples, uint32_t n, uint32_t* bytesWritten) {
@@ -49,7 +50,7 @@ Result ByteSwapStream::WriteSamples(const void* samples, uint32_t n, uint32_t* b
     n -= k;
     from += 2 * k;
     uint32_t written = 0;
-    r = stream_->Write(chunk_, 2 * k, &written);
+    r = FromHost(stream_->Write(chunk_, 2 * k, &written));
     *bytesWritten += written;
   }
   return r;

@@ -1,3 +1,4 @@
+#include "plugin/module/host_answer.h"
 #include "plugin/module/host_calls.h"
 #include <zel/identifiers.h>
 #include "sound_stream.h"
@@ -9,6 +10,9 @@ namespace zel {
 Result ZEL_CALL SoundStreamObject::PrepareDecoder(void*) {
   // A second header step on the same stream replaces the earlier set-up.
   ReleaseDecoder(true);
+  // The delivery is agreed: the stream keeps its form from here on.
+  form_ = FormOf(*Owner());
+  formFixed_ = true;
   if (Owner()->Description.DecoderClassId.IsNull()) return Ok;
 
   CountedRef<HandleStreamService> streams;
@@ -24,20 +28,21 @@ Result SoundStreamObject::SetUpDecoder(CountedRef<HandleStreamService>* streams)
 
   HostCallback* callback = Owner()->Header.Callback;
   // The service stays with the buffer, so the buffer can always go back.
-  if ((r = callback->QueryInterface(IID_HandleService, handleService_.PutVoid())) != Ok) return r;
+  if ((r = FromHost(callback->QueryInterface(IID_HandleService, handleService_.PutVoid()))) != Ok)
+    return r;
   decodeHandle_ = handleService_->AllocHandle(bufferSize);
   if (decodeHandle_ == 0) return ErrOutOfMemory;
 
-  if ((r = CreateHostService(Owner(), IID_HandleStreamService, streams)) != Ok) return r;
-  if ((r = (*streams)->OpenHandleStream(decodeHandle_, 0, 0, 1, 0, decodeWriter_.Put())) != Ok)
-    return r;
-  if ((r = decodeWriter_->Open(2, 2)) != Ok) return r;
-  if ((r = (*streams)->OpenHandleStream(decodeHandle_, 1, 1, 0, 0, decodeReader_.Put())) != Ok)
-    return r;
-  if ((r = decodeReader_->Open(0, 2)) != Ok) return r;
+  if ((r = FromHost(CreateHostService(Owner(), IID_HandleStreamService, streams))) != Ok) return r;
+  r = FromHost((*streams)->OpenHandleStream(decodeHandle_, 0, 0, 1, 0, decodeWriter_.Put()));
+  if (r != Ok) return r;
+  if ((r = FromHost(decodeWriter_->Open(2, 2))) != Ok) return r;
+  r = FromHost((*streams)->OpenHandleStream(decodeHandle_, 1, 1, 0, 0, decodeReader_.Put()));
+  if (r != Ok) return r;
+  if ((r = FromHost(decodeReader_->Open(0, 2))) != Ok) return r;
 
-  r = callback->CreateInstance(Owner()->Description.DecoderClassId, IID_SoundStreamFilter,
-                               decoder_.PutVoid());
+  r = FromHost(callback->CreateInstance(Owner()->Description.DecoderClassId,
+                                        IID_SoundStreamFilter, decoder_.PutVoid()));
   decoderBegun_ = false;
   return r;
 }

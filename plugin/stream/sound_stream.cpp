@@ -1,6 +1,7 @@
 #include "sound_stream.h"
 
 #include "plugin/module/creation_routines.h"
+#include "plugin/module/host_answer.h"
 
 namespace zel {
 
@@ -22,7 +23,7 @@ Result ZEL_CALL SoundStreamObject::Open(uint32_t mode, uint32_t access) {
   if (!input_) return ErrNotReady;
   if (inputOpen_) return Ok;
   const Result r = input_->Open(mode, access);
-  if (r == Ok) inputOpen_ = true;
+  if (!Failed(r)) inputOpen_ = true;
   return r;
 }
 
@@ -45,25 +46,26 @@ Result ZEL_CALL SoundStreamObject::Tell(uint32_t* position) {
   if (WholeFile()) return input_->Tell(position);
   uint32_t filePosition = 0;
   const Result r = input_->Tell(&filePosition);
-  if (r != Ok) return r;
-  *position = filePosition - Owner()->SavedDataPosition;
+  if (Failed(r)) return r;
+  *position = filePosition - Form().dataPosition;
   return Ok;
 }
 
 Result ZEL_CALL SoundStreamObject::Seek(uint32_t position) {
   if (!input_) return ErrNotReady;
-  const Result r = input_->Seek(WholeFile() ? position : position + Owner()->SavedDataPosition);
+  const Result r = input_->Seek(WholeFile() ? position : position + Form().dataPosition);
   // A decoder's state runs on from block to block: sound read again from the
   // start (the same stream handed over again, blocks after a hand-over) is
-  // decoded from a fresh Begin, not from where the last reading left it.
-  if (r == Ok && position == 0 && decoderBegun_) RestartDecoder();
+  // decoded from a fresh Begin, not from where the last reading left it. A
+  // seek that succeeds with a status has moved all the same.
+  if (!Failed(r) && position == 0 && decoderBegun_) RestartDecoder();
   return r;
 }
 
 Result ZEL_CALL SoundStreamObject::GetSize(uint32_t* size) {
   if (!input_) return ErrNotReady;
   if (WholeFile()) return input_->GetSize(size);
-  *size = Owner()->SavedDataSize;
+  *size = Form().dataSize;
   return Ok;
 }
 

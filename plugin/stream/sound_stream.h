@@ -3,6 +3,7 @@
 #include <zel/counted_ref.h>
 #include "plugin/module/interface_object.h"
 #include <zel/module_interfaces.h>
+#include "stream_form.h"
 
 namespace zel {
 
@@ -10,7 +11,10 @@ namespace zel {
 // count bytes of the data chunk unless the receptor chose the whole file;
 // plain samples come out in the host's form, coded ones through the decoder.
 // What the reader's header step settles (the description, DeliveryFlags,
-// CodecId, CodecBlockSize) is read from the owner at each call.
+// CodecId, CodecBlockSize) is read from the owner at each call until the
+// decoder is prepared, the header step's last act; from then on the stream
+// keeps that form for its life, so a stream a receptor kept reads as it was
+// handed over whatever a later delivery on the instance chooses.
 class SoundStreamObject final : public InterfaceObject<SoundStreamObject, SoundStream> {
  public:
   static constexpr uint32_t kDecodeBufferSize = 0x10000;
@@ -35,12 +39,19 @@ class SoundStreamObject final : public InterfaceObject<SoundStreamObject, SoundS
   Result ZEL_CALL GetBufferSize(uint32_t* size) override;
 
  private:
-  bool WholeFile() const { return (Owner()->DeliveryFlags & DeliverWholeFile) != 0; }
-  bool Decoded() const { return (Owner()->DeliveryFlags & DeliverDecoded) != 0; }
+  const StreamForm& Form() const {
+    if (!formFixed_) form_ = FormOf(*Owner());
+    return form_;
+  }
+  bool WholeFile() const { return Form().WholeFile(); }
+  bool Decoded() const { return Form().Decoded(); }
 
   // sound_stream_read.cpp
   Result ReadPlain(uint8_t* buffer, uint32_t end, uint32_t* count, uint32_t* total);
+  // The file's next byte, as stored, after *total bytes of the buffer.
+  Result ReadLastByte(uint8_t* buffer, uint32_t* total);
   Result ReadDecoded(uint8_t* buffer, uint32_t end, uint32_t count, uint32_t* total);
+  bool NoSampleLeft(uint32_t position, uint32_t end) const;
   Result DecodeBlock(uint32_t size, uint8_t* cursor, uint32_t remaining, uint32_t* got);
   Result TakeDecoded(uint8_t* cursor, uint32_t produced, uint32_t* got);
 
@@ -53,6 +64,8 @@ class SoundStreamObject final : public InterfaceObject<SoundStreamObject, SoundS
   void RestartDecoder();
   void GiveBackDecodeHandle();
 
+  mutable StreamForm form_;
+  bool formFixed_ = false;
   CountedRef<HostStream> input_;
   bool inputOpen_ = false;
   CountedRef<SoundStreamFilter> decoder_;

@@ -1,4 +1,5 @@
 #include "byte_swap_stream.h"
+#include "plugin/module/host_answer.h"
 #include "plugin/module/host_calls.h"
 #include "sample_conversion.h"
 #include "sound_stream.h"
@@ -13,7 +14,9 @@ constexpr uint32_t kEnoughDivisor = 10;
 // ErrOutOfMemory is the decoder saying its output is full. Every step is
 // sized to fit the decode buffer, so a full output that stopped short of the
 // buffer's end lost nothing: what was written is the step's sound.
-bool DecoderGoesOn(Result r) { return r == Ok || r == ErrFilterNonFatal || r == ErrOutOfMemory; }
+bool DecoderGoesOn(Result r) {
+  return !Failed(r) || r == ErrFilterNonFatal || r == ErrOutOfMemory;
+}
 
 }  // namespace
 
@@ -24,7 +27,7 @@ Result ZEL_CALL SoundStreamObject::Read(void* buffer, uint32_t count, uint32_t* 
   if (decoded && !decoder_) return ErrNotReady;
 
   uint32_t end = 0;
-  Result r = GetSize(&end);
+  Result r = FromHost(GetSize(&end));
   if (r != Ok) return r;
 
   auto* bytes = static_cast<uint8_t*>(buffer);
@@ -33,11 +36,10 @@ Result ZEL_CALL SoundStreamObject::Read(void* buffer, uint32_t count, uint32_t* 
   if (r != Ok) return r;
 
   if (delivered != nullptr) *delivered = total;
-  if (!WholeFile() && !decoded && Owner()->Description.BitsPerSample == 8)
-    FlipSampleSign(bytes, total);
+  if (!WholeFile() && !decoded && Form().bitsPerSample == 8) FlipSampleSign(bytes, total);
   if (total == 0 && count > 0) return ErrEndOfData;
   uint32_t position = 0;
-  if ((r = Tell(&position)) != Ok) return r;
+  if ((r = FromHost(Tell(&position))) != Ok) return r;
   return position >= end ? ErrEndOfData : Ok;
 }
 
@@ -46,23 +48,38 @@ Result ZEL_CALL SoundStreamObject::Read(void* buffer, uint32_t count, uint32_t* 
 Result SoundStreamObject::ReadPlain(uint8_t* buffer, uint32_t end, uint32_t* count,
                                     uint32_t* total) {
   uint32_t position = 0;
-  Result r = Tell(&position);
+  Result r = FromHost(Tell(&position));
   if (r != Ok) return r;
   if (position > end) return ErrEndOfData;
   if (*count > end - position) *count = end - position;
 
-  if (WholeFile() || Owner()->Description.BitsPerSample == 8) {
-    r = input_->Read(buffer, *count, total);
+  const uint32_t bits = Form().bitsPerSample;
+  if (WholeFile() || bits == 8) {
+    r = FromHost(input_->Read(buffer, *count, total));
   } else {
     // A buffer that cannot hold one sample while one remains would end the
     // delivery with the rest of the sound unread.
     if (*count == 1 && end - position >= 2) return ErrNotSupported;
     // An odd count leaves its last byte unread: samples are whole.
     r = ByteSwapStream(input_.Get()).ReadSamples(buffer, *count / 2, total);
+    if (*total > *count) *total = *count;
+    // Samples smaller than a byte fill the last byte of an odd chunk whole:
+    // it comes as stored after the exchanged pairs.
+    if (r == Ok && bits != 16 && *count % 2 != 0 && *total == *count - 1 &&
+        position + *count == end)
+      r = ReadLastByte(buffer, total);
   }
   if (*total > *count) *total = *count;
   if (r == ErrEndOfData) return Ok;
   if (r != Ok) *total = 0;
+  return r;
+}
+
+Result SoundStreamObject::ReadLastByte(uint8_t* buffer, uint32_t* total) {
+  uint32_t got = 0;
+  const Result r = FromHost(input_->Read(buffer + *total, 1, &got));
+  if (r != Ok && r != ErrEndOfData) return r;
+  if (got != 0) ++*total;
   return r;
 }
 
@@ -75,7 +92,8 @@ Result SoundStreamObject::ReadDecoded(uint8_t* buffer, uint32_t end, uint32_t co
     const Result r = NewDictionary(Owner(), blockProperties_.Put());
     if (r != Ok) return r;
   }
-  const uint32_t blockDivisor = Owner()->CodecBlockSize != 0 ? Owner()->CodecBlockSize : 1;
+  const StreamForm& form = Form();
+  const uint32_t blockDivisor = form.codecBlockSize != 0 ? form.codecBlockSize : 1;
   uint32_t remaining = count;
   uint8_t* cursor = buffer;
   bool done = false;
@@ -85,12 +103,17 @@ Result SoundStreamObject::ReadDecoded(uint8_t* buffer, uint32_t end, uint32_t co
     const uint32_t step = remaining < kDecodeBufferSize ? remaining : kDecodeBufferSize;
     uint32_t size = step / blockDivisor;
     uint32_t position = 0;
-    Result r = Tell(&position);
+    Result r = FromHost(Tell(&position));
     if (r != Ok) return r;
     if (position >= end) break;
-    // Nothing fits a request below one block: answered as the end, it would
-    // end the delivery with sound still in the file.
-    if (size == 0 && remaining == count) return ErrNotSupported;
+    if (size == 0 && remaining == count) {
+      // Less than a sample left from a sample's start (the lone last byte of
+      // an odd 16-bit chunk) is the end of the sound, as a plain read answers
+      // there. Otherwise nothing fits a request below one block: answered as
+      // the end, it would end the delivery with sound still in the file.
+      if (NoSampleLeft(position, end)) break;
+      return ErrNotSupported;
+    }
     if (size > end - position) {
       size = end - position;
       done = true;
@@ -104,7 +127,7 @@ Result SoundStreamObject::ReadDecoded(uint8_t* buffer, uint32_t end, uint32_t co
       // A decoder may take bytes and hold them back (half a 16-bit sample);
       // only a block that took nothing either ends the read.
       uint32_t after = 0;
-      if ((r = Tell(&after)) != Ok) return r;
+      if ((r = FromHost(Tell(&after))) != Ok) return r;
       if (after == position) done = true;
     } else if (remaining <= count / kEnoughDivisor) {
       done = true;
@@ -113,23 +136,32 @@ Result SoundStreamObject::ReadDecoded(uint8_t* buffer, uint32_t end, uint32_t co
   return Ok;
 }
 
+// The decoder takes whole samples from the start of the data on, so a
+// position on a sample's start holds nothing back.
+bool SoundStreamObject::NoSampleLeft(uint32_t position, uint32_t end) const {
+  const uint32_t sampleBytes = Form().bitsPerSample / 8;
+  return sampleBytes > 1 && end - position < sampleBytes && position % sampleBytes == 0;
+}
+
 Result SoundStreamObject::DecodeBlock(uint32_t size, uint8_t* cursor, uint32_t remaining,
                                       uint32_t* got) {
   Result r;
-  if ((r = decodeWriter_->Seek(0)) != Ok) return r;
-  if ((r = decodeReader_->Seek(0)) != Ok) return r;
+  if ((r = FromHost(decodeWriter_->Seek(0))) != Ok) return r;
+  if ((r = FromHost(decodeReader_->Seek(0))) != Ok) return r;
   if (size == 0) return Ok;
 
-  const InstanceRecord* owner = Owner();
-  const uint32_t channels = owner->Description.Channels;
-  const uint32_t codecId = owner->CodecId;
+  const uint32_t channels = Form().channels;
+  const uint32_t codecId = Form().codecId;
   Dictionary* properties = blockProperties_.Get();
-  if ((r = properties->Put(kTypeInt32, &size, 4, "SoundStreamFilter_iSize")) != Ok) return r;
-  if ((r = properties->Put(kTypeInt32, &channels, 4, "SoundStreamFilter_iNumChannels")) != Ok)
+  if ((r = FromHost(properties->Put(kTypeInt32, &size, 4, "SoundStreamFilter_iSize"))) != Ok)
     return r;
-  if ((r = properties->Put(kTypeInt32, &codecId, 4, "ZelCodecClassID")) != Ok) return r;
+  if ((r = FromHost(properties->Put(kTypeInt32, &channels, 4,
+                                    "SoundStreamFilter_iNumChannels"))) != Ok)
+    return r;
+  if ((r = FromHost(properties->Put(kTypeInt32, &codecId, 4, "ZelCodecClassID"))) != Ok) return r;
   if (!decoderBegun_) {
-    if ((r = decoder_->Begin(input_.Get(), decodeWriter_.Get(), properties)) != Ok) return r;
+    r = FromHost(decoder_->Begin(input_.Get(), decodeWriter_.Get(), properties));
+    if (r != Ok) return r;
     decoderBegun_ = true;
   }
   r = decoder_->Process(input_.Get(), decodeWriter_.Get());
@@ -137,7 +169,7 @@ Result SoundStreamObject::DecodeBlock(uint32_t size, uint8_t* cursor, uint32_t r
 
   uint32_t produced = 0;
   const Result full = r;
-  if ((r = decodeWriter_->Tell(&produced)) != Ok) return r;
+  if ((r = FromHost(decodeWriter_->Tell(&produced))) != Ok) return r;
   // A decoder that filled the whole buffer may have taken input whose sound
   // found no room: answered as success, that sound would be gone.
   if (full == ErrOutOfMemory && produced >= kDecodeBufferSize) return ErrOutOfMemory;
@@ -155,7 +187,7 @@ Result SoundStreamObject::TakeDecoded(uint8_t* cursor, uint32_t produced, uint32
   while (*got < produced) {
     uint32_t n = 0;
     // A buffer stream may answer its end with the last bytes it delivers.
-    const Result r = decodeReader_->Read(cursor + *got, produced - *got, &n);
+    const Result r = FromHost(decodeReader_->Read(cursor + *got, produced - *got, &n));
     if (r != Ok && r != ErrEndOfData) return r;
     if (n > produced - *got) n = produced - *got;
     // The decoder has taken the block's input: its sound cannot be had again.

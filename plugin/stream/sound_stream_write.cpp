@@ -1,4 +1,5 @@
 #include "byte_swap_stream.h"
+#include "plugin/module/host_answer.h"
 #include "sample_conversion.h"
 #include "sound_stream.h"
 
@@ -19,7 +20,7 @@ Result WriteSignFlipped(HostStream* stream, const uint8_t* from, uint32_t count,
     from += n;
     count -= n;
     uint32_t w = 0;
-    const Result r = stream->Write(chunk, n, &w);
+    const Result r = FromHost(stream->Write(chunk, n, &w));
     if (r != Ok) return r;
     total += w;
   }
@@ -32,7 +33,7 @@ Result WriteSignFlipped(HostStream* stream, const uint8_t* from, uint32_t count,
 Result ZEL_CALL SoundStreamObject::Write(const void* buffer, uint32_t count, uint32_t* written) {
   if (!input_) return ErrNotReady;
   if (WholeFile()) return input_->Write(buffer, count, written);
-  switch (Owner()->Description.BitsPerSample) {
+  switch (Form().bitsPerSample) {
     case 16:
       return ByteSwapStream(input_.Get()).WriteSamples(buffer, count / 2, written);
     case 8:

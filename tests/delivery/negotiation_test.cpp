@@ -19,8 +19,6 @@ TEST_F(ReaderTest, TheReceptorsAnswersSetTheDelivery) {
       {Delivery::Plain, 0, NullId, NullId, false},
       {Delivery::Decoded, DeliverDecoded, NullId, ZelDecoder, false},
       {Delivery::WholeFile, DeliverWholeFile, NativeFileFormat, NullId, true},
-      {Delivery::WholeFileDecoded, DeliverDecoded | DeliverWholeFile, NativeFileFormat, ZelDecoder,
-       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.choice));
@@ -44,6 +42,34 @@ TEST_F(ReaderTest, TheReceptorsAnswersSetTheDelivery) {
     EXPECT_EQ(uint32_t{d.StartPosition}, c.fileRelative ? 46u : 0u);
     EXPECT_EQ(uint32_t{d.EndPosition}, c.fileRelative ? 146u : 100u);
     EXPECT_EQ(uint32_t{d.DataSize}, 100u);
+  }
+}
+
+// The file as stored is no sound to decode: the receptor is told nothing,
+// nothing is read, and the next Push starts over.
+TEST_F(ReaderTest, TheWholeFileWithTheDecoderIsRefusedBeforeTheDescription) {
+  const auto data = testing::Pattern(100);
+  for (bool blocks : {true, false}) {
+    SCOPED_TRACE(blocks ? "block receptor" : "stream receptor");
+    Attach(testing::FileOf(data));
+    if (blocks) {
+      auto block = Block(Delivery::WholeFileDecoded, 64);
+      EXPECT_EQ(reader->Push(block.Get(), IID_SoundReceptor), ErrNotSupported);
+      EXPECT_TRUE(block->Blocks().empty());
+      EXPECT_TRUE(block->Negotiated().negotiated);
+      EXPECT_FALSE(block->Negotiated().described);
+    } else {
+      auto streamed = Streamed(Delivery::WholeFileDecoded, 64);
+      EXPECT_EQ(reader->Push(streamed.Get(), IID_SoundStreamReceptor), ErrNotSupported);
+      EXPECT_EQ(streamed->Streams(), 0u);
+      EXPECT_TRUE(streamed->Negotiated().negotiated);
+      EXPECT_FALSE(streamed->Negotiated().described);
+    }
+    EXPECT_EQ(decoders.made, 0u);
+
+    auto plain = Block(Delivery::Plain, 64);
+    EXPECT_EQ(PushAll(plain.Get(), IID_SoundReceptor).back(), Ok);
+    EXPECT_EQ(plain->Bytes(), testing::Swapped(data));
   }
 }
 

@@ -78,11 +78,47 @@ TEST_F(HeaderParserTest, WalksAChunkLayoutToTheDataAndTheCodecBytes) {
       {"chunks after data are never read",
        RiffBuilder().Riff().Fmt(f).Data(Zeros(100)).Chunk("LIST", 0xFFFFFFFF, 0).Bytes(), 46, {}},
   };
+  // The walk as written runs off the end of a padded file: a lenient host's
+  // Seek goes there, a strict host's fails; either way the pad bytes are tried.
+  for (bool strict : {false, true}) {
+    SCOPED_TRACE(strict ? "seeks past the end refused" : "seeks past the end allowed");
+    host.faults.Clear();
+    if (strict) host.faults.RefuseSeeksPastEnd();
+    for (const auto& c : cases) {
+      ASSERT_EQ(Parse(c.file), Ok) << c.name;
+      EXPECT_EQ(uint32_t{Description().DataPosition}, c.dataPosition) << c.name;
+      EXPECT_EQ(uint32_t{Description().DataSize}, 100u) << c.name;
+      EXPECT_EQ(CodecBytes(), Padded(c.codecBytes)) << c.name;
+    }
+  }
+}
+
+// A writer that cannot seek back leaves the data size as it began it, all
+// ones; a size whose end would pass 2^32 - 1 holds what the file holds. A
+// size that fits is taken as written, even past the end of the file.
+TEST_F(HeaderParserTest, AStreamedDataSizeHoldsWhatTheFileHolds) {
+  const Format f;
+  struct Case {
+    const char* name;
+    uint32_t declared;
+    uint32_t present;
+    uint32_t dataSize;
+    int32_t frames;
+  } cases[] = {
+      {"all ones", 0xFFFFFFFF, 100, 100, 50},
+      {"all ones, nothing after", 0xFFFFFFFF, 0, 0, 0},
+      {"one past the last position", 0xFFFFFFFF - 45, 100, 100, 50},
+      {"ending at the last position", 0xFFFFFFFF - 46, 100, 0xFFFFFFFF - 46, 0x7FFFFFE8},
+      {"0 with bytes after it", 0, 100, 0, 0},
+      {"more than the file holds", 500, 100, 500, 250},
+  };
   for (const auto& c : cases) {
-    ASSERT_EQ(Parse(c.file), Ok) << c.name;
-    EXPECT_EQ(uint32_t{Description().DataPosition}, c.dataPosition) << c.name;
-    EXPECT_EQ(uint32_t{Description().DataSize}, 100u) << c.name;
-    EXPECT_EQ(CodecBytes(), Padded(c.codecBytes)) << c.name;
+    const auto file = RiffBuilder().Riff().Fmt(f).Chunk("data", c.declared, c.present).Bytes();
+    ASSERT_EQ(Parse(file), Ok) << c.name;
+    EXPECT_EQ(uint32_t{Description().DataPosition}, 46u) << c.name;
+    EXPECT_EQ(uint32_t{Description().DataSize}, c.dataSize) << c.name;
+    EXPECT_EQ(uint32_t{Description().EndPosition}, 46u + c.dataSize) << c.name;
+    EXPECT_EQ(int32_t{Description().FrameCount}, c.frames) << c.name;
   }
 }
 
@@ -119,8 +155,8 @@ TEST_F(HeaderParserTest, FilesItCannotWalkEndWithEndOfData) {
        RiffBuilder().Riff().Chunk("LIST", 0xFFFFFFF8, 0).Fmt(f).Data(Zeros(4)).Bytes()},
       {"fmt whose skipped bytes wrap the position back to its own header",
        RiffBuilder().Riff().Fmt(f, 0xFFFFFFF8, 0).Data(Zeros(4)).Bytes()},
-      {"data chunk carrying the position past 4 GiB",
-       RiffBuilder().Riff().Fmt(f).Chunk("data", 0xFFFFFFFF, 0).Bytes()},
+      {"data chunk before fmt carrying the position past 4 GiB",
+       RiffBuilder().Riff().Chunk("data", 0xFFFFFFFF, 0).Fmt(f).Bytes()},
       {"skipped codec bytes carrying the position past 4 GiB",
        RiffBuilder().Riff().Fmt(f, 0xFFFFFFFF, 0).Data(Zeros(4)).Bytes()},
       {"chunk ending at the last 32-bit position",

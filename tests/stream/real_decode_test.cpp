@@ -8,92 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/codec/catalogue.h"
-#include "platform/codec/decoder.h"
-#include "platform/codec/decoder_factory.h"
 #include "platform/host/block_receptor.h"
-#include "platform/host/decoder_class.h"
 #include "platform/host/dictionary.h"
 #include "platform/host/stream_receptor.h"
+#include "real_files.h"
 #include "tests/codec/test_support.h"
-#include "tests/import/import_fixture.h"
-#include "tests/support/riff_builder.h"
 
 namespace zel {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-struct TestFile {
-  std::string name;
-  Bytes bytes;
-  codec::CodecKind kind;
-  size_t dataPosition;
-  size_t dataSize;
-};
-
-Bytes Noise(size_t n) {
-  Bytes bytes(n);
-  uint32_t x = 12345;
-  for (auto& b : bytes) b = static_cast<uint8_t>((x = x * 1103515245 + 12345) >> 16);
-  return bytes;
-}
-
-TestFile Built(const std::string& name, codec::CodecKind kind, uint16_t tag, uint16_t channels,
-               uint16_t bits, size_t size) {
-  testing::RiffBuilder::Format format;
-  format.tag = tag;
-  format.channels = channels;
-  format.bits = bits;
-  return {name, testing::CanonicalFile(format, Noise(size)), kind, 46, size};
-}
-
-uint32_t Le32At(const Bytes& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
-TestFile Sample(const std::string& name, codec::CodecKind kind) {
-  const Bytes bytes = codec::test::ReadBytes(std::filesystem::path(ZEL_SAMPLES_DIR) / name);
-  // The data chunk, found by walking the chunks after the form type.
-  for (size_t at = 12; at + 8 <= bytes.size(); at += 8 + Le32At(bytes, at + 4))
-    if (std::string(bytes.begin() + at, bytes.begin() + at + 4) == "data")
-      return {name, bytes, kind, at + 8, Le32At(bytes, at + 4)};
-  return {name, bytes, kind, 0, 0};
-}
-
-std::vector<TestFile> Files() {
-  using codec::CodecKind;
-  return {
-      Sample("speech-ima.zel", CodecKind::ZelSpeech),
-      Sample("speech-ulaw.zel", CodecKind::MuLaw),
-      Sample("speech-alaw.zel", CodecKind::ALaw),
-      Sample("speech-pcm16.zel", CodecKind::Pcm16),
-      Built("pcm8 stereo", CodecKind::Pcm8, codec::kFormatTagPcm, 2, 8, 30001),
-      Built("pcm16 stereo", CodecKind::Pcm16, codec::kFormatTagPcm, 2, 16, 40000),
-      Built("alaw stereo", CodecKind::ALaw, codec::kFormatTagALaw, 2, 8, 20000),
-      Built("ima odd", CodecKind::ZelSpeech, codec::kFormatTagZelSpeech, 1, 4, 12345),
-  };
-}
-
-Bytes LibraryDecode(const TestFile& f) {
-  codec::Decoder decoder(f.kind);
-  Bytes out(2 * decoder.MaxSamples(f.dataSize));
-  out.resize(decoder.DecodeBytes(f.bytes.data() + f.dataPosition, f.dataSize, out.data(),
-                                 codec::ByteOrder::BigEndian));
-  return out;
-}
-
-class RealDecodeTest : public testing::HeaderStepTest {
- protected:
-  void SetUp() override {
-    HeaderStepTest::SetUp();
-    host::RegisterDecoderClass(host, ZelDecoder, &::CreateDecoder);
-    auto* registration = Create<ClassRegistration>(IID_ClassRegistration);
-    ASSERT_NE(registration, nullptr);
-    EXPECT_EQ(registration->Register(host.Registry(), 0), Ok);
-    registration->Release();
-  }
-};
+using testing::Built;
+using testing::Bytes;
+using testing::Files;
+using testing::LibraryDecode;
+using testing::RealDecodeTest;
+using testing::Sample;
+using testing::TestFile;
 
 TEST_F(RealDecodeTest, EveryCodecDecodesCompletelyInAnyReadSize) {
   for (const TestFile& f : Files()) {

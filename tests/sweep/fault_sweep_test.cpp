@@ -70,6 +70,7 @@ TEST_P(FaultSweepTest, EveryHostCallFailedInTurnIsReportedOrHarmless) {
       const Outcome run = RunImport(kind, file, plan);
       ++swept;
       EXPECT_TRUE(run.books.empty()) << where << ":\n" << run.books;
+      EXPECT_NE(run.result, testing::kEndlessPushes) << where;
       if (run.result != cleanResult) {
         ++reported;
         if (!run.retried) return;  // the failure came before any Push
@@ -84,6 +85,28 @@ TEST_P(FaultSweepTest, EveryHostCallFailedInTurnIsReportedOrHarmless) {
           << where << ": success reported, but " << run.bytes.size() << " of "
           << clean.bytes.size() << " bytes delivered, or other bytes";
     };
+    // Every call in turn answers as a COM host may say success, with a status:
+    // the whole sound and success, or a failure; Push passes on no status but
+    // the one SetStream answered, and no delivery goes on for ever.
+    for (uint32_t call = 1; call <= clean.calls; ++call) {
+      Plan plan = base;
+      plan.statusCall = call;
+      const Outcome run = RunImport(kind, file, plan);
+      ++swept;
+      const std::string where = "call " + std::to_string(call) + " answering a status";
+      EXPECT_TRUE(run.books.empty()) << where << ":\n" << run.books;
+      EXPECT_NE(run.result, testing::kEndlessPushes) << where;
+      const bool streamed = kind == Kind::StreamPlain || kind == Kind::StreamDecodedAtAnchor;
+      if ((run.result & 0x80000000u) != 0 && run.result != cleanResult) {
+        ++reported;
+        continue;
+      }
+      EXPECT_TRUE(run.result == cleanResult || (streamed && run.result == StatusIgnored))
+          << where << ": Push answered " << run.result;
+      EXPECT_TRUE(run.bytes == clean.bytes)
+          << where << ": " << run.bytes.size() << " of " << clean.bytes.size()
+          << " bytes delivered, or other bytes";
+    }
     for (host::When when : {host::When::Instead, host::When::After})
       for (uint32_t call = 1; call <= clean.calls; ++call) {
         Plan plan = base;
@@ -131,7 +154,8 @@ TEST_P(FaultSweepTest, EveryHostCallFailedInTurnIsReportedOrHarmless) {
               << clean.fileReads << " file reads cut short, " << clean.bufferReads
               << " buffer reads cut short and giving nothing, and "
               << clean.fileReads + clean.bufferReads
-              << " reads answering the end after their work); " << reported
+              << " reads answering the end after their work, and each call answering a status); "
+              << reported
               << " reported (and pushed again where a Push failed), the rest harmless\n";
   }
 }

@@ -50,6 +50,7 @@ Outcome RunImport(Kind kind, const std::vector<uint8_t>& file, const Plan& plan)
 
       host.faults.Clear();
       if (plan.call != 0) host.faults.FailCall(plan.call, kFault, plan.when);
+      if (plan.statusCall != 0) host.faults.AnswerStatusCall(plan.statusCall);
       if (plan.shortRead != 0) host.faults.ShortenNth(plan.shortReadOf, plan.shortRead, plan.shortTo);
       if (plan.endingRead != nullptr)
         host.faults.FailNth(plan.endingRead, plan.endingReadNth, ErrEndOfData, host::When::After);
@@ -99,8 +100,10 @@ Outcome RunImport(Kind kind, const std::vector<uint8_t>& file, const Plan& plan)
                     host, choice, plan.readSize != 0 ? plan.readSize : 777));
             auto pushAll = [&] {
               Result r;
+              size_t pushes = 0;
               do {
                 r = reader->Push(receptor.Get(), IID_SoundReceptor);
+                if (++pushes > 1000000) return kEndlessPushes;
               } while (r == ErrMoreData);
               return r;
             };

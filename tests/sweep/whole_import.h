@@ -22,6 +22,7 @@ enum class Kind { BlockPlain, BlockDecoded, BlockWholeFile, StreamPlain, StreamD
 struct Plan {
   uint32_t call = 0;  // 0: nothing fails
   host::When when = host::When::Instead;
+  uint32_t statusCall = 0;  // the n-th call answers a status instead of 0 (0: none)
   uint32_t shortRead = 0;
   const char* shortReadOf = "HostStream.Read";  // or "HandleStream.Read"
   uint32_t shortTo = 3;
@@ -48,6 +49,8 @@ struct Outcome {
 };
 
 constexpr Result kFault = 0x80004005;
+// What a block delivery answers when its Pushes would never end.
+constexpr Result kEndlessPushes = 0x8004FFFF;
 
 Outcome RunImport(Kind kind, const std::vector<uint8_t>& file, const Plan& plan = Plan{});
 

@@ -1,5 +1,5 @@
 # A block whose read failed keeps the lent buffer instead of putting it back.
 set(edit_file plugin/import/sound_reader_push.cpp)
-set(edit_replace [==[  const Result put = receptor->PutBuffer(buffer, count);]==])
-set(edit_with [==[  const Result put = r != Ok && r != ErrEndOfData ? Ok : receptor->PutBuffer(buffer, count);]==])
+set(edit_replace [==[  const Result put = FromHost(receptor->PutBuffer(buffer, count));]==])
+set(edit_with [==[  const Result put = r != Ok && r != ErrEndOfData ? Ok : FromHost(receptor->PutBuffer(buffer, count));]==])
 set(expect guard.lent-buffers=failed faults.import=failed)

@@ -2,7 +2,9 @@
 # releasing it: each retry leaks a sound stream and the file stream it holds.
 set(edit_file plugin/import/sound_reader_push.cpp)
 set(edit_replace [==[  stream_.Reset();
+  handedOver_ = false;
   CountedRef<HostStream> file;]==])
 set(edit_with [==[  stream_.Detach();
+  handedOver_ = false;
   CountedRef<HostStream> file;]==])
 set(expect faults.import=failed faults.export=failed)

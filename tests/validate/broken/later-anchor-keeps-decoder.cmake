@@ -2,6 +2,6 @@
 # its end, a decoded 16-bit stream of an odd data chunk holds its lone last
 # byte, and a later anchor's sound comes out a byte off.
 set(edit_file plugin/stream/anchors.cpp)
-set(edit_replace [==[  if (r == Ok && decoderBegun_) RestartDecoder();]==])
-set(edit_with [==[  if (r == Ok && position == Owner()->SavedDataPosition && decoderBegun_) RestartDecoder();]==])
+set(edit_replace [==[  if (!Failed(r) && decoderBegun_) RestartDecoder();]==])
+set(edit_with [==[  if (!Failed(r) && position == form.dataPosition && decoderBegun_) RestartDecoder();]==])
 set(expect delivery.later-anchors-after-reading=failed)

@@ -95,8 +95,11 @@ std::vector<uint8_t> FileFor(Kind kind, uint32_t seed, bool large = false) {
   return RiffBuilder().Riff().Fmt(format).Data(Noise(large ? 200000 : 4000, seed)).Bytes();
 }
 
-// One delivery of the kind on an attached reader, into a fresh receptor.
-Taken Deliver(host::Host& host, Kind kind, SoundReader* reader) {
+// One delivery of the kind on an attached reader, into a fresh receptor, or,
+// for blocks, into the receptor of the delivery before, emptied: a retry by
+// the same receptor that a module may take up where the failure left it.
+Taken Deliver(host::Host& host, Kind kind, SoundReader* reader,
+              host::Ref<GuardedReceptor>* blocks) {
   Taken d;
   if (kind == Kind::StreamPlain || kind == Kind::StreamDecodedAtAnchor) {
     const bool anchored = kind == Kind::StreamDecodedAtAnchor;
@@ -111,9 +114,14 @@ Taken Deliver(host::Host& host, Kind kind, SoundReader* reader) {
   const Delivery choice = kind == Kind::BlockDecoded     ? Delivery::Decoded
                           : kind == Kind::BlockWholeFile ? Delivery::WholeFile
                                                          : Delivery::Plain;
-  auto receptor = host::Ref<GuardedReceptor>::Adopt(new GuardedReceptor(host, choice, 777));
+  if (*blocks) {
+    (*blocks)->Clear();
+  } else {
+    *blocks = host::Ref<GuardedReceptor>::Adopt(new GuardedReceptor(host, choice, 777));
+  }
+  GuardedReceptor* receptor = blocks->Get();
   size_t pushes = 0;
-  do d.result = reader->Push(receptor.Get(), IID_SoundReceptor);
+  do d.result = reader->Push(receptor, IID_SoundReceptor);
   while (d.result == ErrMoreData && ++pushes < 1000000);
   d.bytes = receptor->Bytes();
   d.described = receptor->Negotiated().described;
@@ -138,6 +146,7 @@ Outcome Run(CheckContext& c, Kind kind, const std::vector<uint8_t>& file, const 
     auto writer = instance->Interface<SoundWriter>(IID_SoundWriter);
     auto source = host.MemoryFile(file);
     auto target = host.MemoryTarget();
+    host::Ref<GuardedReceptor> blocks;
     host.faults.Clear();
     if (plan.type == Plan::FailCall) host.faults.FailCall(plan.n, kFault, plan.when);
     if (plan.type == Plan::ShortRead) host.faults.ShortenNth(plan.read, plan.n, 3);
@@ -152,7 +161,7 @@ Outcome Run(CheckContext& c, Kind kind, const std::vector<uint8_t>& file, const 
                      : writer->SetSource(reader.Get()) != Ok ? kFault
                                                              : writer->WriteToTarget(target.Get());
     } else if (reader->SetSource(source.Get()) == Ok) {
-      o.run = Deliver(host, kind, reader.Get());
+      o.run = Deliver(host, kind, reader.Get(), &blocks);
     } else {
       o.run.result = kFault;
     }
@@ -164,7 +173,7 @@ Outcome Run(CheckContext& c, Kind kind, const std::vector<uint8_t>& file, const 
     if (o.run.result != clean && reader && writer && plan.type != Plan::None) {
       o.retried = true;
       if (kind == Kind::Export) o.retry.result = writer->WriteToTarget(target.Get());
-      else o.retry = Deliver(host, kind, reader.Get());
+      else o.retry = Deliver(host, kind, reader.Get(), &blocks);
     }
   }
   o.books = v.Finish("", true);

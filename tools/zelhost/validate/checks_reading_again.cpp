@@ -128,7 +128,11 @@ void AfterReading(CheckContext& c, bool later) {
         // Near and past the end of plain data: the last unit, nothing at the
         // end, nothing past it.
         if (choice == Delivery::Plain && !later && whole.size() >= 2) {
-          const uint32_t unit = f.bitsPerSample == 8 ? 1 : 2;
+          // Samples smaller than a byte end an odd chunk with a lone byte of
+          // their own; every other depth but 8 bits ends on a pair.
+          const bool loneLastByte =
+              f.bitsPerSample != 8 && f.bitsPerSample != 16 && file.wave.data.size() % 2 != 0;
+          const uint32_t unit = f.bitsPerSample == 8 || loneLastByte ? 1 : 2;
           const auto last = static_cast<uint32_t>(whole.size() - unit);
           Bytes tail;
           r = stream->Seek(last);
