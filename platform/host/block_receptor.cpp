@@ -45,7 +45,8 @@ Result ZEL_CALL BlockReceptor::GetBuffer(uint32_t sizeHint, void** buffer, uint3
       if (noRoom_ != NoRoom::Never) {
         if (noRoom_ == NoRoom::Once) noRoom_ = NoRoom::Never;
         *buffer = lentBuffer_ = noRoomBuffer_ ? buffer_.data() : nullptr;
-        *capacity = lentCapacity_ = 0;
+        *capacity = noRoomBuffer_ ? 0 : noRoomClaimed_;
+        lentCapacity_ = 0;
         return 0;
       }
       *buffer = lentBuffer_ = buffer_.data();

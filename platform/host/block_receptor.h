@@ -28,12 +28,14 @@ class BlockReceptor final : public NegotiatingReceptor<SoundReceptor> {
   Result ZEL_CALL GetBuffer(uint32_t sizeHint, void** buffer, uint32_t* capacity) override;
   Result ZEL_CALL PutBuffer(void* buffer, uint32_t count) override;
 
-  // GetBuffer answers success and lends no room: capacity 0, with the buffer
-  // or without one (null). Once: the next GetBuffer only; else every one.
+  // GetBuffer answers success and lends no room: capacity 0 with the buffer,
+  // or no buffer (null) with the capacity claimed (0 unless told). Once: the
+  // next GetBuffer only; else every one.
   enum class NoRoom { Never, Once, Always };
-  void LendNoRoom(NoRoom when, bool withBuffer = true) {
+  void LendNoRoom(NoRoom when, bool withBuffer = true, uint32_t claimed = 0) {
     noRoom_ = when;
     noRoomBuffer_ = withBuffer;
+    noRoomClaimed_ = claimed;
   }
 
   // Sends what follows to this sink instead; null goes back to memory. With
@@ -65,6 +67,7 @@ class BlockReceptor final : public NegotiatingReceptor<SoundReceptor> {
   uint32_t lentCapacity_ = 0;
   NoRoom noRoom_ = NoRoom::Never;
   bool noRoomBuffer_ = true;
+  uint32_t noRoomClaimed_ = 0;
   std::shared_ptr<MemorySink> memory_;
   std::shared_ptr<Sink> sink_;
   std::vector<uint32_t> blocks_;

@@ -186,6 +186,8 @@ Result ZEL_CALL SoundReaderObject::ReadBlock(SoundStream* stream, SoundReceptor*
   uint32_t capacity = 0;
   Result r = FromHost(receptor->GetBuffer(sizeHint, &buffer, &capacity));
   if (r != Ok) return r;
+  // A null buffer reads nothing, whatever capacity comes with it.
+  if (buffer == nullptr) capacity = 0;
 
   // A buffer with no room would have every Push answer ErrMoreData without
   // reading, and a host that pushes on would never end: sound left is

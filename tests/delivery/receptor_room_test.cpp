@@ -29,6 +29,7 @@ TEST_F(ReaderTest, ABufferWithNoRoomIsRefusedNotPushedForEver) {
     BlockReceptor::NoRoom when;
     bool withBuffer;
     Delivery delivery;
+    uint32_t claimed = 0;  // the capacity a null buffer comes with
   } cases[] = {
       {"once, with its buffer", BlockReceptor::NoRoom::Once, true, Delivery::Plain},
       {"once, without a buffer", BlockReceptor::NoRoom::Once, false, Delivery::Plain},
@@ -36,6 +37,11 @@ TEST_F(ReaderTest, ABufferWithNoRoomIsRefusedNotPushedForEver) {
       {"once, whole file", BlockReceptor::NoRoom::Once, false, Delivery::WholeFile},
       {"always", BlockReceptor::NoRoom::Always, true, Delivery::Plain},
       {"always, decoded, without a buffer", BlockReceptor::NoRoom::Always, false, Delivery::Decoded},
+      // A null buffer reads nothing, whatever capacity it claims.
+      {"once, a null buffer of 40 bytes, decoded", BlockReceptor::NoRoom::Once, false,
+       Delivery::Decoded, 40},
+      {"once, a null buffer of 40 bytes, plain", BlockReceptor::NoRoom::Once, false,
+       Delivery::Plain, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -43,7 +49,7 @@ TEST_F(ReaderTest, ABufferWithNoRoomIsRefusedNotPushedForEver) {
     auto receptor = Block(c.delivery, 40);
     // The first block comes; then no room.
     ASSERT_EQ(reader->Push(receptor.Get(), IID_SoundReceptor), ErrMoreData);
-    receptor->LendNoRoom(c.when, c.withBuffer);
+    receptor->LendNoRoom(c.when, c.withBuffer, c.claimed);
     EXPECT_EQ(reader->Push(receptor.Get(), IID_SoundReceptor), ErrNotSupported);
     EXPECT_FALSE(receptor->Lent()) << "the buffer came back";
     EXPECT_EQ(receptor->Blocks().back(), 0u);
