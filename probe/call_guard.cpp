@@ -49,7 +49,7 @@ std::string Running(const std::vector<Frame>& frames) {
 // A call from another thread while the owner's calls run; the text, or empty.
 std::string FromAnotherThread(const Calls& calls, const CallName& name) {
   if (calls.frames.empty() || calls.owner == std::this_thread::get_id()) return std::string();
-  return name.Text() + " from another thread while " + Running(calls.frames) + " runs";
+  return name.Text() + " from another thread during " + Running(calls.frames);
 }
 
 }  // namespace

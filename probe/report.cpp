@@ -28,6 +28,10 @@ struct Entry {
   uint64_t count;
 };
 
+// Breaches of a rule by the same operation of the same object are one entry,
+// whatever their arguments: HostStream#1.Tell of "HostStream#1.Tell() -> 9".
+std::string KeyOf(const std::string& call) { return call.substr(0, call.find_first_of("(:")); }
+
 constexpr auto kRewriteEvery = std::chrono::milliseconds(100);
 
 bool Set(const char* variable) {
@@ -152,7 +156,7 @@ class Report {
       std::lock_guard<std::recursive_mutex> hold(lock_);
       bool found = false;
       for (Entry& entry : entries_) {
-        if (entry.rule == rule && entry.call == call) {
+        if (entry.rule == rule && KeyOf(entry.call) == KeyOf(call)) {
           ++entry.count;
           found = true;
           break;
@@ -174,7 +178,7 @@ class Report {
   void Remove(const Rule* rule, const std::string& call) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
-      if (entry->rule == rule && entry->call == call) {
+      if (entry->rule == rule && KeyOf(entry->call) == KeyOf(call)) {
         entries_.erase(entry);
         due_ = true;
         return;
