@@ -22,10 +22,6 @@
 
 namespace zel::probe {
 
-ProxyCore* MakeProxy(Kind kind, void* inner, Toward toward) {
-  return toward == Toward::Module ? MakeHostProxy(kind, inner) : MakeModuleProxy(kind, inner);
-}
-
 namespace {
 
 const char kExportCall = 0;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "probe/host_proxies.h"
+#include "probe/module_proxies.h"
 #include <zel/identifiers.h>
 
 namespace zel::probe {
@@ -33,6 +35,10 @@ Proxies& TheProxies() {
 }
 
 }  // namespace
+
+ProxyCore* MakeProxy(Kind kind, void* inner, Toward toward) {
+  return toward == Toward::Module ? MakeHostProxy(kind, inner) : MakeModuleProxy(kind, inner);
+}
 
 Kind KindOf(const Guid& id, Toward toward) {
   if (toward == Toward::Module) {
