@@ -215,6 +215,7 @@ class Report {
   void Leave() {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     std::string text = "loads\t" + std::to_string(loads_) + "\n";
+    if (warned_) text += "warned\t1\n";
     for (const Entry& entry : entries_)
       text += std::string(entry.rule != nullptr ? entry.rule->name : "") + "\t" +
               std::to_string(entry.count) + "\t" + Field(entry.call) + "\n";
@@ -229,6 +230,8 @@ class Report {
       const std::vector<std::string> fields = Split(carried.substr(start, end - start));
       if (fields.size() == 2 && fields[0] == "loads") {
         loads_ = std::strtoul(fields[1].c_str(), nullptr, 10);
+      } else if (fields.size() == 2 && fields[0] == "warned") {
+        warned_ = true;  // said once in the process, not once a load
       } else if (fields.size() == 2 && fields[0] == "trace") {
         trace_.push_back(Unfield(fields[1]));
       } else if (fields.size() == 3) {

@@ -9,3 +9,6 @@ set(edit_with [==[  {
     *buffer = none ? NULL : ((Receptor*)self)->buffer;
     *capacity = none ? 0 : BUFFER_SIZE;
   }]==])
+# What it lent comes back with nothing in it.
+set(edit_replace_2 [==[  if (fwrite(bytes, 1, count, r->out) != count) return r->failure = HostErrWriteFault;]==])
+set(edit_with_2 [==[  if (count != 0 && fwrite(bytes, 1, count, r->out) != count) return r->failure = HostErrWriteFault;]==])
