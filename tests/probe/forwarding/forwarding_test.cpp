@@ -5,11 +5,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "probe/proxy.h"
+#include "probe/report.h"
 #include <zel/host_objects.h>
 #include <zel/identifiers.h>
 #include <zel/module_interfaces.h>
@@ -21,7 +29,12 @@ namespace {
 // What the probe would report goes aside, and must not come at all.
 std::string ReportPath() {
   static const std::string path = [] {
-    const std::string name = "probe-forwarding-" + std::to_string(std::rand()) + ".txt";
+    // One a process: the tests run in parallel.
+#if defined(_WIN32)
+    const std::string name = "probe-forwarding-" + std::to_string(_getpid()) + ".txt";
+#else
+    const std::string name = "probe-forwarding-" + std::to_string(getpid()) + ".txt";
+#endif
 #if defined(_WIN32)
     _putenv_s("ZEL_PROBE_REPORT", name.c_str());
 #else
@@ -308,6 +321,77 @@ TEST(Forwarding, DecoderSlots) {
           {"Process", 4, 0, [](SoundStreamFilter* d) { return d->Process(nullptr, nullptr); }},
           {"End", 5, 0, [](SoundStreamFilter* d) { return d->End(nullptr, nullptr); }},
       });
+}
+
+// An object lent for a call stays alive while the callee takes and gives
+// back references of its own: the call after that reaches it.
+TEST(Lending, AReleaseWhileLentLeavesTheObjectAlive) {
+  ReportPath();
+  FakeHostStream fake;
+  {
+    Lend lent(static_cast<HostStream*>(&fake), Kind::HostStream, Toward::Module);
+    HostStream* stream = lent.As<HostStream>();
+    ASSERT_NE(stream, static_cast<HostStream*>(&fake));
+    stream->AddRef();
+    stream->Release();
+    EXPECT_EQ(stream->Seek(5), Code(9));
+    EXPECT_EQ(fake.name, "Seek");
+  }
+  EXPECT_EQ(std::fopen(ReportPath().c_str(), "r"), nullptr) << "the probe reported a breach";
+}
+
+struct FakeDictionary final : Dictionary {
+  ZEL_FAKE_UNKNOWN
+  Result get = 0;
+  int32_t stored = 0;
+  Result ZEL_CALL Get(uint32_t, void* buffer, uint32_t, const char*) override {
+    if (get == 0) std::memcpy(buffer, &stored, sizeof stored);
+    return get;
+  }
+  Result ZEL_CALL Put(uint32_t, const void* value, uint32_t, const char*) override {
+    std::memcpy(&stored, value, sizeof stored);
+    return 0;
+  }
+};
+
+std::string ReportText() {
+  WriteReport();
+  std::string text;
+  if (std::FILE* file = std::fopen(ReportPath().c_str(), "r")) {
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+    std::fclose(file);
+  }
+  std::remove(ReportPath().c_str());
+  return text;
+}
+
+// What the module put comes back from Get, or it is the host's breach.
+TEST(Dictionary, AGetThatFailsOrDiffersAfterAPutIsABreach) {
+  ReportPath();
+  struct Case {
+    Result get;
+    int32_t changed;  // what the host holds by the Get, 0 for what was put
+    bool breach;
+  };
+  for (const Case& c : {Case{0, 0, false}, Case{ErrNotSupported, 0, true}, Case{0, 99, true}}) {
+    SCOPED_TRACE(c.get);
+    FakeDictionary fake;
+    ProxyCore* proxy = MakeProxy(Kind::Dictionary, static_cast<Dictionary*>(&fake), Toward::Module);
+    RegisterProxy(proxy);
+    auto* dictionary = static_cast<Dictionary*>(proxy->Outer());
+    const int32_t put = 42;
+    ASSERT_EQ(dictionary->Put(kTypeInt32, &put, sizeof put, "SoundStreamFilter_iSize"), 0u);
+    fake.get = c.get;
+    if (c.changed != 0) fake.stored = c.changed;
+    int32_t got = 0;
+    EXPECT_EQ(dictionary->Get(kTypeInt32, &got, sizeof got, "SoundStreamFilter_iSize"), c.get);
+    const std::string text = ReportText();
+    EXPECT_EQ(text.find("host.dictionary.gives-back") != std::string::npos, c.breach) << text;
+    if (c.breach) Withdraw(rules::kDictionaryGivesBack, proxy->Name() + ".Get");
+    Retire(proxy);
+  }
+  ReportText();
 }
 
 }  // namespace
