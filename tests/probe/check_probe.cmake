@@ -152,6 +152,13 @@ elseif(MODE STREQUAL "same")
     fail("the trace lacks the calls of the import:\n${text}")
   endif()
 elseif(MODE STREQUAL "broken")
+  # The host's mistake is caught, never a crash: a host that dies of a
+  # signal (one the probe let through to freed memory; cmake -E env then
+  # answers 1 and names the signal) or a sanitizer's report fails the test.
+  if(NOT with_exit MATCHES "^[0-9]+$" OR
+     with_error MATCHES "(Segmentation fault|Bus error|Illegal instruction|Aborted|AddressSanitizer|runtime error:)")
+    fail("the host did not end by itself (${with_exit}):\n${text}\n${with_error}")
+  endif()
   if(NOT DEFINED SIDE)
     set(SIDE host)
   endif()
