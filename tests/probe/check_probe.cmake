@@ -12,6 +12,7 @@
 #   [-DCALL=regex]   broken: the breach's call line must match
 #   [-DLOADS=n]      the report must say the probe was loaded n times
 #   [-DREPEAT=n]     broken: the run is repeated, caught every time
+#   [-DMAY_CRASH=1]  broken: the host may die of its mistake past the probe
 #   ARGS, PROBE_ARGS, PREPARE: lists separated by |; @OUT@ in ARGS is the
 #   output file, if any; what the host prints must be the same too. OUT/RUN_OUT: a path prefix of this test's own files, natively and
 #   as the programs see it. MODULE: ZEL_PROBE_MODULE. [-DEMULATOR=...]
@@ -155,8 +156,10 @@ elseif(MODE STREQUAL "broken")
   # The host's mistake is caught, never a crash: a host that dies of a
   # signal (one the probe let through to freed memory; cmake -E env then
   # answers 1 and names the signal) or a sanitizer's report fails the test.
-  if(NOT with_exit MATCHES "^[0-9]+$" OR
-     with_error MATCHES "(Segmentation fault|Bus error|Illegal instruction|Aborted|AddressSanitizer|runtime error:)")
+  # (A broken host's own leaks are its mistake, not a crash.) MAY_CRASH: the
+  # mistake crashes the module's side, past the probe.
+  if(NOT MAY_CRASH AND (NOT with_exit MATCHES "^[0-9]+$" OR
+     with_error MATCHES "(Segmentation fault|Bus error|Illegal instruction|Aborted|ERROR: AddressSanitizer|runtime error:)"))
     fail("the host did not end by itself (${with_exit}):\n${text}\n${with_error}")
   endif()
   if(NOT DEFINED SIDE)
