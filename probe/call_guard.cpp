@@ -15,6 +15,7 @@ struct Frame {
   bool intoHost;
   Nesting nesting;
   const void* object;
+  CallName name;
 };
 
 struct Calls {
@@ -24,57 +25,104 @@ struct Calls {
 };
 
 Calls* calls = nullptr;
+// Calls of this thread inside a call from another thread, already reported:
+// what they call back is not reported again.
+thread_local int foreignDepth = 0;
+std::once_flag made;
 
 Calls& TheCalls() {
-  if (calls == nullptr) calls = new Calls;
+  std::call_once(made, [] { calls = new Calls; });
   return *calls;
+}
+
+// The outermost call into the module and the innermost callback, as a
+// breach line tells them.
+std::string Running(const std::vector<Frame>& frames) {
+  std::string text = frames.front().name.Text();
+  for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
+    if (!frame->intoHost) continue;
+    return frame->name.Text() + ", a callback the module made during " + text;
+  }
+  return text;
+}
+
+// A call from another thread while the owner's calls run; the text, or empty.
+std::string FromAnotherThread(const Calls& calls, const CallName& name) {
+  if (calls.frames.empty() || calls.owner == std::this_thread::get_id()) return std::string();
+  return name.Text() + " from another thread during " + Running(calls.frames);
 }
 
 }  // namespace
 
-IntoModule::IntoModule(const void* object, const char* what, bool anytime) {
+std::string CallName::Text() const {
+  if (kind == nullptr) return operation;
+  return std::string(kind) + (number != 0 ? "#" + std::to_string(number) : std::string()) + "." +
+         operation;
+}
+
+IntoModule::IntoModule(const void* object, CallName name, bool anytime) {
   Calls& calls = TheCalls();
   std::string breach;
   {
     std::lock_guard<std::mutex> hold(calls.lock);
     const std::thread::id self = std::this_thread::get_id();
-    if (!calls.frames.empty() && calls.owner != self) {
-      breach = std::string(what) + " from another thread while a call into the module runs";
-    } else if (!calls.frames.empty() && calls.frames.back().intoHost && !anytime) {
+    breach = FromAnotherThread(calls, name);
+    if (breach.empty() && !calls.frames.empty() && calls.frames.back().intoHost && !anytime) {
       const Frame& inner = calls.frames.back();
       const bool allowed =
           (inner.nesting == Nesting::InstanceQuery && object == nullptr) ||
           (inner.nesting == Nesting::HandsOverStream && object == inner.object);
-      if (!allowed) breach = std::string(what) + " from inside a callback of the module";
+      if (!allowed) breach = name.Text() + " from inside " + Running(calls.frames);
     }
     if (calls.frames.empty()) calls.owner = self;
-    if (calls.owner == self) calls.frames.push_back(Frame{false, Nesting::None, object});
+    if (calls.owner == self) {
+      calls.frames.push_back(Frame{false, Nesting::None, object, name});
+    } else {
+      ++foreignDepth;
+    }
   }
-  if (!breach.empty()) Breach(rules::kOneCallAtATime, breach);
+  if (!breach.empty() && foreignDepth <= 1) Breach(rules::kOneCallAtATime, breach);
 }
 
 IntoModule::~IntoModule() {
   Calls& calls = TheCalls();
   {
     std::lock_guard<std::mutex> hold(calls.lock);
-    if (calls.owner == std::this_thread::get_id() && !calls.frames.empty()) calls.frames.pop_back();
+    if (calls.owner == std::this_thread::get_id() && !calls.frames.empty()) {
+      calls.frames.pop_back();
+    } else if (foreignDepth > 0) {
+      --foreignDepth;
+    }
   }
   SyncRecords();
+  WriteReportIfDue();
 }
 
-IntoHost::IntoHost(Nesting nesting, const void* object) {
+IntoHost::IntoHost(Nesting nesting, const void* object, CallName name) {
   SyncRecords();
   Calls& calls = TheCalls();
-  std::lock_guard<std::mutex> hold(calls.lock);
-  if (calls.frames.empty()) calls.owner = std::this_thread::get_id();
-  if (calls.owner == std::this_thread::get_id())
-    calls.frames.push_back(Frame{true, nesting, object});
+  std::string breach;
+  {
+    std::lock_guard<std::mutex> hold(calls.lock);
+    breach = FromAnotherThread(calls, name);
+    if (calls.frames.empty()) calls.owner = std::this_thread::get_id();
+    if (calls.owner == std::this_thread::get_id()) {
+      calls.frames.push_back(Frame{true, nesting, object, name});
+    } else {
+      ++foreignDepth;
+    }
+  }
+  if (!breach.empty() && foreignDepth <= 1) Breach(rules::kOneCallAtATime, breach);
 }
 
 IntoHost::~IntoHost() {
   Calls& calls = TheCalls();
   std::lock_guard<std::mutex> hold(calls.lock);
-  if (calls.owner == std::this_thread::get_id() && !calls.frames.empty()) calls.frames.pop_back();
+  if (calls.owner == std::this_thread::get_id() && !calls.frames.empty()) {
+    calls.frames.pop_back();
+  } else if (foreignDepth > 0) {
+    --foreignDepth;
+  }
 }
 
 bool OnlyCall() {

@@ -22,10 +22,6 @@
 
 namespace zel::probe {
 
-ProxyCore* MakeProxy(Kind kind, void* inner, Toward toward) {
-  return toward == Toward::Module ? MakeHostProxy(kind, inner) : MakeModuleProxy(kind, inner);
-}
-
 namespace {
 
 const char kExportCall = 0;
@@ -45,7 +41,7 @@ void End() {
     CheckReferencesAtEnd();
     CheckDeliveriesAtEnd();
   }
-  WriteReport();
+  EndReport();
 }
 
 }  // namespace
@@ -58,7 +54,7 @@ extern "C" {
 
 ZEL_EXPORT ZelResult ZEL_CALL DllGetClassInfo(ZelHostAllocator* allocator,
                                               ZelClassInfoRecord** records) {
-  IntoModule call(&kExportCall, "DllGetClassInfo");
+  IntoModule call(&kExportCall, CallName{nullptr, 0, "DllGetClassInfo"});
   if (Tracing()) Trace("> DllGetClassInfo()");
   const RealModule* real = Real();
   if (real == nullptr) return kNoModule;
@@ -72,7 +68,7 @@ ZEL_EXPORT ZelResult ZEL_CALL DllGetClassInfo(ZelHostAllocator* allocator,
 ZEL_EXPORT ZelResult ZEL_CALL DllGetClassForm(const ZelGuid* classId, uint32_t* instanceSize,
                                               ZelInitInstanceHook* init,
                                               ZelTermInstanceHook* term) {
-  IntoModule call(&kExportCall, "DllGetClassForm");
+  IntoModule call(&kExportCall, CallName{nullptr, 0, "DllGetClassForm"});
   if (Tracing()) Trace("> DllGetClassForm()");
   const RealModule* real = Real();
   if (real == nullptr) return kNoModule;
@@ -86,7 +82,7 @@ ZEL_EXPORT ZelResult ZEL_CALL DllGetClassForm(const ZelGuid* classId, uint32_t* 
 
 ZEL_EXPORT ZelResult ZEL_CALL DllGetInterface(ZelInstanceHeader* instance, const ZelGuid* classId,
                                               const ZelGuid* interfaceId, void** object) {
-  IntoModule call(nullptr, "DllGetInterface");
+  IntoModule call(nullptr, CallName{nullptr, 0, "DllGetInterface"});
   if (Tracing() && interfaceId != nullptr)
     Trace("> DllGetInterface(" + GuidText(*static_cast<const Guid*>(interfaceId)) + ")");
   const RealModule* real = Real();
@@ -112,7 +108,7 @@ ZEL_EXPORT ZelResult ZEL_CALL DllGetInterface(ZelInstanceHeader* instance, const
 }
 
 ZEL_EXPORT ZelResult ZEL_CALL DllCanUnloadNow(void) {
-  IntoModule call(&kExportCall, "DllCanUnloadNow");
+  IntoModule call(&kExportCall, CallName{nullptr, 0, "DllCanUnloadNow"});
   if (Tracing()) Trace("> DllCanUnloadNow()");
   const RealModule* real = Real();
   if (real == nullptr) return 0;
@@ -131,7 +127,7 @@ ZEL_EXPORT ZelResult ZEL_CALL DllCanUnloadNow(void) {
 
 ZEL_EXPORT ZelResult ZEL_CALL DllGetClassObject(const ZelGuid* classId, const ZelGuid* interfaceId,
                                                 void** object) {
-  IntoModule call(&kExportCall, "DllGetClassObject");
+  IntoModule call(&kExportCall, CallName{nullptr, 0, "DllGetClassObject"});
   if (Tracing()) Trace("> DllGetClassObject()");
   const RealModule* real = Real();
   if (real == nullptr) return kNoModule;

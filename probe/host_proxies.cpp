@@ -19,7 +19,7 @@ class CallbackProxy final : public Proxy<HostCallback> {
     Call call(*this, "CreateInstance",
               ZEL_PROBE_ARGS(GuidText(classId) + "," + GuidText(interfaceId)));
     if (call.Dead()) return ErrNotSupported;
-    const Result r = In()->CreateInstance(classId, interfaceId, object);
+    const Result r = HostAnswer(*this, "CreateInstance", In()->CreateInstance(classId, interfaceId, object));
     if (r == 0 && object != nullptr && *object != nullptr)
       *object = Cross(*object, KindOf(interfaceId, toward), Handover::Reference, toward);
     return r;
@@ -37,7 +37,7 @@ class AllocatorProxy final : public Proxy<HostAllocator> {
   Result ZEL_CALL Free(void* memory) override {
     Call call(*this, "Free", "");
     if (call.Dead()) return ErrNotSupported;
-    return In()->Free(memory);
+    return HostAnswer(*this, "Free", In()->Free(memory));
   }
 };
 
@@ -50,7 +50,7 @@ class RegistryProxy final : public Proxy<ClassRegistry> {
     Call call(*this, "CreateEntry",
               ZEL_PROBE_ARGS(Number(context) + "," + GuidText(classId) + "," + GuidText(interfaceId)));
     if (call.Dead()) return ErrNotSupported;
-    return In()->CreateEntry(context, classId, interfaceId, entry);
+    return HostAnswer(*this, "CreateEntry", In()->CreateEntry(context, classId, interfaceId, entry));
   }
 };
 
@@ -83,7 +83,7 @@ class DictionaryProxy final : public Proxy<Dictionary> {
   Result ZEL_CALL Put(uint32_t type, const void* value, uint32_t size, const char* key) override {
     Call call(*this, "Put", ZEL_PROBE_ARGS(Number(type) + "," + QuotedText(key) + "," + Number(size)));
     if (call.Dead()) return ErrNotSupported;
-    const Result r = In()->Put(type, value, size, key);
+    const Result r = HostAnswer(*this, "Put", In()->Put(type, value, size, key));
     if (key == nullptr || value == nullptr) return r;
     if (r != 0) {
       values_.erase(key);
@@ -109,7 +109,7 @@ class DictionaryServiceProxy final : public Proxy<DictionaryService> {
   Result ZEL_CALL NewDictionary(Dictionary** dictionary) override {
     Call call(*this, "NewDictionary", "");
     if (call.Dead()) return ErrNotSupported;
-    const Result r = In()->NewDictionary(dictionary);
+    const Result r = HostAnswer(*this, "NewDictionary", In()->NewDictionary(dictionary));
     if (r == 0 && dictionary != nullptr)
       *dictionary = static_cast<Dictionary*>(
           Cross(*dictionary, Kind::Dictionary, Handover::Reference, toward));
@@ -125,7 +125,7 @@ class FileServiceProxy final : public Proxy<FileService> {
     Call call(*this, "OpenReadStream", "");
     if (call.Dead()) return ErrNotSupported;
     Lend lent(source, Kind::Unknown, Toward::Host);
-    const Result r = In()->OpenReadStream(lent.As<Unknown>(), formatSpec, stream);
+    const Result r = HostAnswer(*this, "OpenReadStream", In()->OpenReadStream(lent.As<Unknown>(), formatSpec, stream));
     if (r == 0 && stream != nullptr)
       *stream = static_cast<HostStream*>(Cross(*stream, Kind::FileStream, Handover::Reference, toward));
     return r;
@@ -134,7 +134,7 @@ class FileServiceProxy final : public Proxy<FileService> {
     Call call(*this, "OpenWriteStream", "");
     if (call.Dead()) return ErrNotSupported;
     Lend lent(target, Kind::Unknown, Toward::Host);
-    const Result r = In()->OpenWriteStream(lent.As<Unknown>(), stream);
+    const Result r = HostAnswer(*this, "OpenWriteStream", In()->OpenWriteStream(lent.As<Unknown>(), stream));
     if (r == 0 && stream != nullptr)
       *stream = static_cast<HostStream*>(Cross(*stream, Kind::HostStream, Handover::Reference, toward));
     return r;
@@ -147,7 +147,7 @@ class FormatServiceProxy final : public Proxy<FormatService> {
   Result ZEL_CALL LookupFormat(const char* name, FileFormatSpec* formatSpec) override {
     Call call(*this, "LookupFormat", ZEL_PROBE_ARGS(QuotedText(name)));
     if (call.Dead()) return ErrNotSupported;
-    return In()->LookupFormat(name, formatSpec);
+    return HostAnswer(*this, "LookupFormat", In()->LookupFormat(name, formatSpec));
   }
 };
 
@@ -165,28 +165,28 @@ class StreamProxy final : public Proxy<HostStream> {
     Call call(*this, "Open", ZEL_PROBE_ARGS(Number(mode) + "," + Number(access)));
     if (call.Dead()) return ErrNotSupported;
     Forget();
-    return In()->Open(mode, access);
+    return HostAnswer(*this, "Open", In()->Open(mode, access));
   }
   Result ZEL_CALL Close() override {
     Call call(*this, "Close", "");
     if (call.Dead()) return ErrNotSupported;
     Forget();
-    return In()->Close();
+    return HostAnswer(*this, "Close", In()->Close());
   }
   Result ZEL_CALL Read(void* buffer, uint32_t count, uint32_t* read) override {
     Call call(*this, "Read", ZEL_PROBE_ARGS(Number(count)));
     if (call.Dead()) return ErrNotSupported;
-    return Reading(In()->Read(buffer, count, read), "Read", count, read);
+    return Reading(HostAnswer(*this, "Read", In()->Read(buffer, count, read)), "Read", count, read);
   }
   Result ZEL_CALL ReadRaw(void* buffer, uint32_t count, uint32_t* read) override {
     Call call(*this, "ReadRaw", ZEL_PROBE_ARGS(Number(count)));
     if (call.Dead()) return ErrNotSupported;
-    return Reading(In()->ReadRaw(buffer, count, read), "ReadRaw", count, read);
+    return Reading(HostAnswer(*this, "ReadRaw", In()->ReadRaw(buffer, count, read)), "ReadRaw", count, read);
   }
   Result ZEL_CALL Write(const void* buffer, uint32_t count, uint32_t* written) override {
     Call call(*this, "Write", ZEL_PROBE_ARGS(Number(count)));
     if (call.Dead()) return ErrNotSupported;
-    const Result r = In()->Write(buffer, count, written);
+    const Result r = HostAnswer(*this, "Write", In()->Write(buffer, count, written));
     sizeKnown_ = false;
     if (r == 0 && written != nullptr && positionKnown_) {
       position_ += *written;
@@ -196,24 +196,37 @@ class StreamProxy final : public Proxy<HostStream> {
     }
     return r;
   }
+  // A wrong answer is reported once; the probe then follows both its own
+  // count and the host's answer, so a host that is wrong once and right
+  // again, or off by the same amount from then on, is not reported again.
   Result ZEL_CALL Tell(uint32_t* position) override {
     Call call(*this, "Tell", "");
     if (call.Dead()) return ErrNotSupported;
-    const Result r = In()->Tell(position);
+    const Result r = HostAnswer(*this, "Tell", In()->Tell(position));
     if (r != 0 || position == nullptr) return r;
-    if (positionKnown_ && *position != position_)
+    if (!positionKnown_) {
+      positionKnown_ = true;
+      position_ = *position;
+      offset_ = 0;
+      return r;
+    }
+    if (*position == position_) {
+      offset_ = 0;
+    } else if (*position != position_ + offset_ || offset_ == 0) {
       Breach(*last_, Name() + ".Tell() -> " + Number(*position) + ", after " + lastCall_ +
                          " left it at " + Number(position_));
-    positionKnown_ = true;
-    position_ = *position;
+      offset_ = *position - position_;
+    }
     return r;
   }
   Result ZEL_CALL Seek(uint32_t position) override {
     Call call(*this, "Seek", ZEL_PROBE_ARGS(Number(position)));
     if (call.Dead()) return ErrNotSupported;
-    const Result r = In()->Seek(position);
+    const Result r = HostAnswer(*this, "Seek", In()->Seek(position));
+    // After a failed Seek the position is the host's to say.
     positionKnown_ = r == 0;
     position_ = position;
+    offset_ = 0;
     last_ = &rules::kSeekThenTell;
     lastCall_ = "Seek(" + Number(position) + ")";
     return r;
@@ -221,7 +234,7 @@ class StreamProxy final : public Proxy<HostStream> {
   Result ZEL_CALL GetSize(uint32_t* size) override {
     Call call(*this, "GetSize", "");
     if (call.Dead()) return ErrNotSupported;
-    const Result r = In()->GetSize(size);
+    const Result r = HostAnswer(*this, "GetSize", In()->GetSize(size));
     if (r != 0 || size == nullptr || !file_) return r;
     if (sizeKnown_ && *size != size_)
       Breach(rules::kSizeStable, Name() + ".GetSize() -> " + Number(*size) + ", after " +
@@ -233,13 +246,13 @@ class StreamProxy final : public Proxy<HostStream> {
   Result ZEL_CALL Flush() override {
     Call call(*this, "Flush", "");
     if (call.Dead()) return ErrNotSupported;
-    return In()->Flush();
+    return HostAnswer(*this, "Flush", In()->Flush());
   }
   Result ZEL_CALL Control(uint32_t a, uint32_t b) override {
     Call call(*this, "Control", ZEL_PROBE_ARGS(Number(a) + "," + Number(b)));
     if (call.Dead()) return ErrNotSupported;
     Forget();
-    return In()->Control(a, b);
+    return HostAnswer(*this, "Control", In()->Control(a, b));
   }
 
  private:
@@ -269,6 +282,7 @@ class StreamProxy final : public Proxy<HostStream> {
   bool file_;
   bool positionKnown_ = false;
   uint32_t position_ = 0;
+  uint32_t offset_ = 0;  // of the host's answers from position_, once wrong
   const Rule* last_ = &rules::kSeekThenTell;
   std::string lastCall_;
   bool sizeKnown_ = false;
@@ -281,9 +295,10 @@ class ModuleInfoProxy final : public Proxy<HostModuleInfo> {
   Result ZEL_CALL GetHostModule(void** module, uint32_t* value) override {
     Call call(*this, "GetHostModule", "");
     if (call.Dead()) return ErrNotSupported;
-    const Result r = In()->GetHostModule(module, value);
+    const Result r = HostAnswer(*this, "GetHostModule", In()->GetHostModule(module, value));
     std::string name;
-    if (r == 0 && module != nullptr && !NameOfModule(*module, &name))
+    // Null names the running program.
+    if (r == 0 && module != nullptr && *module != nullptr && !NameOfModule(*module, &name))
       Breach(rules::kHostModuleHandle,
              Name() + ".GetHostModule() -> Ok, a handle the platform names no file for");
     return r;
@@ -301,7 +316,7 @@ class HandleServiceProxy final : public Proxy<HandleService> {
   Result ZEL_CALL FreeHandle(uint32_t handle) override {
     Call call(*this, "FreeHandle", ZEL_PROBE_ARGS(Number(handle)));
     if (call.Dead()) return ErrNotSupported;
-    return In()->FreeHandle(handle);
+    return HostAnswer(*this, "FreeHandle", In()->FreeHandle(handle));
   }
 };
 
@@ -315,7 +330,7 @@ class HandleStreamServiceProxy final : public Proxy<HandleStreamService> {
               ZEL_PROBE_ARGS(Number(handle) + "," + Number(a) + "," + Number(b) + "," + Number(c) +
                              "," + Number(d)));
     if (call.Dead()) return ErrNotSupported;
-    const Result r = In()->OpenHandleStream(handle, a, b, c, d, stream);
+    const Result r = HostAnswer(*this, "OpenHandleStream", In()->OpenHandleStream(handle, a, b, c, d, stream));
     if (r == 0 && stream != nullptr)
       *stream = static_cast<HostStream*>(Cross(*stream, Kind::HostStream, Handover::Reference, toward));
     return r;
@@ -332,7 +347,7 @@ class DecoderProxy final : public Proxy<SoundStreamFilter> {
     if (call.Dead()) return ErrNotSupported;
     Lend in(source, Kind::HostStream, Toward::Host), out(output, Kind::HostStream, Toward::Host),
         values(properties, Kind::Dictionary, Toward::Host);
-    const Result r = In()->Begin(in.As<HostStream>(), out.As<HostStream>(), values.As<Dictionary>());
+    const Result r = HostAnswer(*this, "Begin", In()->Begin(in.As<HostStream>(), out.As<HostStream>(), values.As<Dictionary>()));
     ForgetPositions(source);
     ForgetPositions(output);
     return r;
@@ -341,7 +356,7 @@ class DecoderProxy final : public Proxy<SoundStreamFilter> {
     Call call(*this, "Process", "");
     if (call.Dead()) return ErrNotSupported;
     Lend in(source, Kind::HostStream, Toward::Host), out(output, Kind::HostStream, Toward::Host);
-    const Result r = In()->Process(in.As<HostStream>(), out.As<HostStream>());
+    const Result r = HostAnswer(*this, "Process", In()->Process(in.As<HostStream>(), out.As<HostStream>()));
     ForgetPositions(source);
     ForgetPositions(output);
     return r;
@@ -350,7 +365,7 @@ class DecoderProxy final : public Proxy<SoundStreamFilter> {
     Call call(*this, "End", "");
     if (call.Dead()) return ErrNotSupported;
     Lend in(source, Kind::HostStream, Toward::Host), out(output, Kind::HostStream, Toward::Host);
-    const Result r = In()->End(in.As<HostStream>(), out.As<HostStream>());
+    const Result r = HostAnswer(*this, "End", In()->End(in.As<HostStream>(), out.As<HostStream>()));
     ForgetPositions(source);
     ForgetPositions(output);
     return r;

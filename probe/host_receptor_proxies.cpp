@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "probe/guarded_buffer.h"
@@ -9,6 +10,25 @@
 
 namespace zel::probe {
 namespace {
+
+// The field of the description at a byte's offset, for a breach line.
+std::string DescriptionField(size_t offset) {
+  struct Field {
+    size_t start;
+    const char* name;
+  };
+  static const Field kFields[] = {
+      {0, "DataPosition"}, {4, "DataSize"}, {8, "StartPosition"}, {12, "Reserved"},
+      {32, "EndPosition"}, {36, "EndFrame"}, {40, "FrameCount"}, {44, "SampleRate"},
+      {48, "AvgBytesPerSec"}, {52, "DecoderClassId"}, {68, "BitsPerSample"},
+      {72, "BytesPerSample"}, {76, "Channels"}, {80, "BytesPerFrame"}, {84, "DataFormatId"},
+      {100, "CodecFormatBytes"}};
+  if (offset >= sizeof(SoundDescription)) return "past its end, at offset " + Number(offset);
+  const Field* field = &kFields[0];
+  for (const Field& next : kFields)
+    if (next.start <= offset) field = &next;
+  return std::string(field->name) + " (offset " + Number(offset) + ")";
+}
 
 // Whether an answer is one of the entries offered.
 bool Offered(const Guid& answer, const std::vector<Guid>& offer) {
@@ -29,7 +49,7 @@ class ReceptorProxy : public Proxy<I> {
     Call call(*this, "SetOutputStream", "");
     if (call.Dead()) return ErrNotSupported;
     Lend lent(stream, Kind::HostStream, Toward::Host);
-    return In()->SetOutputStream(lent.As<HostStream>());
+    return HostAnswer(*this, "SetOutputStream", In()->SetOutputStream(lent.As<HostStream>()));
   }
   Result ZEL_CALL ReservedOperation(uint32_t value) override {
     Call call(*this, "ReservedOperation", ZEL_PROBE_ARGS(Number(value)));
@@ -46,8 +66,9 @@ class ReceptorProxy : public Proxy<I> {
     if (call.Dead()) return ErrNotSupported;
     const std::vector<Guid> formatOffer(formats, formats + (formats ? formatCount : 0));
     const std::vector<Guid> decoderOffer(decoders, decoders + (decoders ? decoderCount : 0));
-    const Result r = In()->NegotiateFormat(rateCount, rates, zero, depthCount, depths,
-                                           formatCount, formats, decoderCount, decoders);
+    const Result r = HostAnswer(*this, "NegotiateFormat",
+                                In()->NegotiateFormat(rateCount, rates, zero, depthCount, depths,
+                                                      formatCount, formats, decoderCount, decoders));
     if (!formatOffer.empty() && !Offered(formats[0], formatOffer))
       Breach(rules::kNegotiateFromOffer,
              Name() + ".NegotiateFormat(...) -> " + ResultText(r) + ", formats[0] = " +
@@ -56,13 +77,24 @@ class ReceptorProxy : public Proxy<I> {
       Breach(rules::kNegotiateFromOffer,
              Name() + ".NegotiateFormat(...) -> " + ResultText(r) + ", decoders[0] = " +
                  GuidText(decoders[0]) + ", which was not offered");
+    const bool wholeFile = !formatOffer.empty() && formats[0] != Guid{} &&
+                           Offered(formats[0], formatOffer);
+    const bool decoded = !decoderOffer.empty() && decoders[0] != Guid{} &&
+                         Offered(decoders[0], decoderOffer);
+    if ((r & 0x80000000u) == 0 && wholeFile && decoded)
+      Breach(rules::kWholeFileWithDecoder,
+             Name() + ".NegotiateFormat(...) -> " + ResultText(r) + ", formats[0] = " +
+                 GuidText(formats[0]) + " (the whole file) with decoders[0] = " +
+                 GuidText(decoders[0]));
     return r;
   }
   Result ZEL_CALL SetDescription(SoundDescription* description) override {
     Call call(*this, "SetDescription", "");
     if (call.Dead()) return ErrNotSupported;
-    LentCopy copy(description, sizeof(SoundDescription), Name() + ".SetDescription(description)");
-    return In()->SetDescription(static_cast<SoundDescription*>(copy.Data()));
+    LentCopy copy(description, sizeof(SoundDescription), Name() + ".SetDescription(description)",
+                  DescriptionField);
+    return HostAnswer(*this, "SetDescription",
+                      In()->SetDescription(static_cast<SoundDescription*>(copy.Data())));
   }
 };
 
@@ -76,11 +108,11 @@ class BlockReceptorProxy final : public ReceptorProxy<SoundReceptor>, public Len
   Result ZEL_CALL GetBuffer(uint32_t sizeHint, void** buffer, uint32_t* capacity) override {
     Call call(*this, "GetBuffer", ZEL_PROBE_ARGS(Number(sizeHint)));
     if (call.Dead()) return ErrNotSupported;
-    const Result r = In()->GetBuffer(sizeHint, buffer, capacity);
+    const Result r = HostAnswer(*this, "GetBuffer", In()->GetBuffer(sizeHint, buffer, capacity));
     if (r != 0 || buffer == nullptr || capacity == nullptr) return r;
-    if (*buffer == nullptr || *capacity == 0)
-      Breach(rules::kBufferLent, Name() + ".GetBuffer(" + Number(sizeHint) + ") -> Ok, " +
-                                     (*buffer == nullptr ? "a null buffer" : "0 bytes"));
+    // A null buffer reads nothing, as the receptor's contract allows.
+    if (*buffer != nullptr && *capacity == 0)
+      Breach(rules::kBufferLent, Name() + ".GetBuffer(" + Number(sizeHint) + ") -> Ok, a buffer of 0 bytes");
     // Even a buffer of 0 bytes is lent, and is the module's to put back.
     if (*buffer == nullptr) return r;
     if (lent_.Out())
@@ -97,7 +129,7 @@ class BlockReceptorProxy final : public ReceptorProxy<SoundReceptor>, public Len
       if (buffer != nullptr || lent_.Out())
         Breach(rules::kModuleBufferReturned,
                Name() + ".PutBuffer(" + Number(count) + ") of a buffer that was not lent");
-      return In()->PutBuffer(buffer, count);
+      return HostAnswer(*this, "PutBuffer", In()->PutBuffer(buffer, count));
     }
     const uint32_t capacity = lent_.Capacity();
     void* host = lent_.Host();
@@ -109,7 +141,7 @@ class BlockReceptorProxy final : public ReceptorProxy<SoundReceptor>, public Len
       Breach(rules::kModuleWritesInside,
              Name() + ".PutBuffer(" + Number(count) + "): bytes " + (before ? "before" : "after") +
                  " the lent buffer of " + Number(capacity) + " bytes were written");
-    return In()->PutBuffer(host, count);
+    return HostAnswer(*this, "PutBuffer", In()->PutBuffer(host, count));
   }
 
   bool StillLent() const override { return lent_.Out(); }
@@ -127,7 +159,7 @@ class StreamReceptorProxy final : public ReceptorProxy<SoundStreamReceptor> {
     Lend lent(stream, Kind::SoundStream, Toward::Host);
     Call call(*this, "SetStream", "", Nesting::HandsOverStream, lent.As<void>());
     if (call.Dead()) return ErrNotSupported;
-    return In()->SetStream(lent.As<SoundStream>());
+    return HostAnswer(*this, "SetStream", In()->SetStream(lent.As<SoundStream>()));
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -28,7 +29,11 @@ struct Shadow {
   ZelInstanceHeader* host;
   ZelInstanceHeader* record;
   const ClassHooks* hooks;
+  const ZelUnknownVtbl* operations;  // the host's, kept: its record may be freed
   bool terminated = false;
+  // Terminated with objects alive: the host's record is no longer touched.
+  bool orphaned = false;
+  uint32_t references = 0;  // the module's objects' references on the instance
 };
 
 struct Instances {
@@ -82,13 +87,15 @@ const ClassHooks* HooksOf(size_t index) {
 // The operations of a shadow: the host's instance operations on its own record.
 ZelResult ZEL_CALL ShadowQuery(ZelUnknown* self, const ZelGuid* id, void** object) {
   Shadow* shadow = FindShadow(self);
-  if (shadow == nullptr) return ErrNoInterface;
+  if (shadow == nullptr || shadow->orphaned) {
+    if (object != nullptr) *object = nullptr;
+    return ErrNoInterface;
+  }
   if (Tracing()) Trace("Instance.QueryInterface(" + GuidText(*static_cast<const Guid*>(id)) + ")");
   Result r;
   {
-    IntoHost call(Nesting::InstanceQuery);
-    r = shadow->host->Operations->QueryInterface(reinterpret_cast<ZelUnknown*>(shadow->host), id,
-                                                 object);
+    IntoHost call(Nesting::InstanceQuery, nullptr, CallName{"Instance", 0, "QueryInterface"});
+    r = shadow->operations->QueryInterface(reinterpret_cast<ZelUnknown*>(shadow->host), id, object);
   }
   if (r == 0 && object != nullptr)
     *object = Cross(*object, KindOf(*static_cast<const Guid*>(id), Toward::Module),
@@ -99,15 +106,19 @@ ZelResult ZEL_CALL ShadowQuery(ZelUnknown* self, const ZelGuid* id, void** objec
 uint32_t ZEL_CALL ShadowAddRef(ZelUnknown* self) {
   Shadow* shadow = FindShadow(self);
   if (shadow == nullptr) return 0;
-  IntoHost call;
-  return shadow->host->Operations->AddRef(reinterpret_cast<ZelUnknown*>(shadow->host));
+  ++shadow->references;
+  if (shadow->orphaned) return shadow->references;
+  IntoHost call(Nesting::None, nullptr, CallName{"Instance", 0, "AddRef"});
+  return shadow->operations->AddRef(reinterpret_cast<ZelUnknown*>(shadow->host));
 }
 
 uint32_t ZEL_CALL ShadowRelease(ZelUnknown* self) {
   Shadow* shadow = FindShadow(self);
   if (shadow == nullptr) return 0;
-  IntoHost call;
-  return shadow->host->Operations->Release(reinterpret_cast<ZelUnknown*>(shadow->host));
+  if (shadow->references > 0) --shadow->references;
+  if (shadow->orphaned) return shadow->references;
+  IntoHost call(Nesting::None, nullptr, CallName{"Instance", 0, "Release"});
+  return shadow->operations->Release(reinterpret_cast<ZelUnknown*>(shadow->host));
 }
 
 const ZelUnknownVtbl kShadowOperations = {ShadowQuery, ShadowAddRef, ShadowRelease};
@@ -116,7 +127,7 @@ const char kHookCall = 0;
 
 template <size_t N>
 ZelResult ZEL_CALL InitHook(ZelInstanceHeader* instance) {
-  IntoModule call(&kHookCall, "InitInstance");
+  IntoModule call(&kHookCall, CallName{nullptr, 0, "InitInstance"});
   Instances& all = TheInstances();
   const ClassHooks* hooks = HooksOf(N);
   if (instance == nullptr || instance->Operations == nullptr || instance->Callback == nullptr ||
@@ -132,7 +143,7 @@ ZelResult ZEL_CALL InitHook(ZelInstanceHeader* instance) {
     }
     return hooks->init(instance);
   }
-  auto* shadow = new Shadow{instance, nullptr, hooks};
+  auto* shadow = new Shadow{instance, nullptr, hooks, instance->Operations};
   shadow->record = static_cast<ZelInstanceHeader*>(std::calloc(1, hooks->size));
   if (shadow->record == nullptr) {
     delete shadow;
@@ -159,7 +170,7 @@ ZelResult ZEL_CALL InitHook(ZelInstanceHeader* instance) {
 
 template <size_t N>
 ZelResult ZEL_CALL TermHook(ZelInstanceHeader* instance) {
-  IntoModule call(&kHookCall, "TermInstance");
+  IntoModule call(&kHookCall, CallName{nullptr, 0, "TermInstance"});
   Instances& all = TheInstances();
   const ClassHooks* hooks = HooksOf(N);
   Shadow* shadow = nullptr;
@@ -174,6 +185,17 @@ ZelResult ZEL_CALL TermHook(ZelInstanceHeader* instance) {
   }
   if (shadow == nullptr) return hooks->term(instance);
   if (shadow->terminated) Breach(rules::kTermLast, "TermInstance on an instance already terminated");
+  if (!shadow->terminated && shadow->references > 0) {
+    // Said at once, before the module goes on: the host may free the record
+    // and crash next. Its record is not touched again.
+    const std::string breach = "TermInstance while the instance's objects hold " +
+                               std::to_string(shadow->references) + " reference" +
+                               (shadow->references == 1 ? "" : "s") + " on it" + HeldByHost();
+    Breach(rules::kObjectsAlive, breach);
+    AliveAtTerm(breach);
+    WriteReport();
+    shadow->orphaned = true;
+  }
   const Result r = hooks->term(shadow->record);
   SyncRecords();
   shadow->terminated = true;

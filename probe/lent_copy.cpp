@@ -31,6 +31,7 @@ struct Closed {
   std::atomic<uintptr_t> start{0};
   size_t bytes = 0;
   char call[160] = {};
+  std::string (*field)(size_t) = nullptr;
 };
 
 Closed closed[kKept];
@@ -85,7 +86,10 @@ bool Touched(uintptr_t address) {
     const uintptr_t start = slot.start.load();
     if (start == 0 || address < start || address >= start + slot.bytes) continue;
     Protect(reinterpret_cast<void*>(start), slot.bytes, true);
-    Breach(rules::kDescriptionKept, std::string(slot.call) + ": read after the call returned");
+    const std::string field = slot.field != nullptr ? slot.field(address - start) : std::string();
+    Breach(rules::kDescriptionKept, std::string(slot.call) + ": " +
+                                        (field.empty() ? std::string("touched") : field) +
+                                        " touched after the call returned");
     return true;
   }
   return false;
@@ -153,8 +157,8 @@ void StopWatching() {
   }
 }
 
-LentCopy::LentCopy(void* original, size_t size, const std::string& call)
-    : original_(original), size_(size), call_(call) {
+LentCopy::LentCopy(void* original, size_t size, const std::string& call, FieldName field)
+    : original_(original), size_(size), call_(call), field_(field) {
   if (original == nullptr) return;
   copy_ = MapPages(Rounded(size));
   if (copy_ != nullptr) std::memcpy(copy_, original, size);
@@ -171,6 +175,7 @@ LentCopy::~LentCopy() {
   if (const uintptr_t old = slot.start.exchange(0)) UnmapPages(reinterpret_cast<void*>(old), slot.bytes);
   slot.bytes = bytes;
   std::snprintf(slot.call, sizeof slot.call, "%s", call_.c_str());
+  slot.field = field_;
   Protect(copy_, bytes, false);
   slot.start.store(reinterpret_cast<uintptr_t>(copy_));
 }

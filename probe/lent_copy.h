@@ -12,7 +12,9 @@ namespace zel::probe {
 // open again so the host goes on as before.
 class LentCopy {
  public:
-  LentCopy(void* original, size_t size, const std::string& call);
+  // field names what lies at an offset of the record, for the breach line.
+  using FieldName = std::string (*)(size_t offset);
+  LentCopy(void* original, size_t size, const std::string& call, FieldName field);
   ~LentCopy();
   LentCopy(const LentCopy&) = delete;
   LentCopy& operator=(const LentCopy&) = delete;
@@ -24,6 +26,7 @@ class LentCopy {
   size_t size_;
   void* copy_ = nullptr;
   std::string call_;
+  FieldName field_;
 };
 
 // At the probe's unload: the closed copies go, and faults are no longer the

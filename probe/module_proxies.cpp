@@ -60,7 +60,8 @@ class ReaderProxy final : public Proxy<SoundReader> {
   Result ZEL_CALL SetSource(Unknown* source) override {
     Call call(*this, "SetSource", "");
     if (call.Dead()) return ErrNotSupported;
-    Interrupting("SetSource");
+    // A new source ends the delivery: the next Push opens it.
+    pending_ = false;
     Lend lent(source, Kind::Unknown, Toward::Module);
     return In()->SetSource(lent.As<Unknown>());
   }
@@ -121,6 +122,17 @@ class ReaderProxy final : public Proxy<SoundReader> {
     Call call(*this, "Push", ZEL_PROBE_ARGS(GuidText(kind)));
     if (call.Dead()) return ErrNotSupported;
     const bool blocks = kind == IID_SoundReceptor;
+    if (receptor != nullptr && (blocks || kind == IID_SoundStreamReceptor)) {
+      // The module calls the receptor by the kind's slots: one of another
+      // kind would be called where it has none.
+      const Result answer = Answers(receptor, kind);
+      if (answer != 0) {
+        Breach(rules::kPushedAsKind, Name() + ".Push(" + GuidText(kind) +
+                                         "): the receptor answers QueryInterface for that kind " +
+                                         ResultText(answer) + "; refused with ErrNoInterface");
+        return ErrNoInterface;
+      }
+    }
     Lend lent(receptor,
               blocks ? Kind::HostReceptor
                      : kind == IID_SoundStreamReceptor ? Kind::HostStreamReceptor : Kind::Unknown,
@@ -170,8 +182,25 @@ class ReaderProxy final : public Proxy<SoundReader> {
     Breach(rules::kPushOnMoreData,
            Name() + "." + operation + "() after Push answered ErrMoreData");
   }
+  // The last Release while a delivery waits is how a host cancels an import.
   void BeforeLastRelease() override {
-    if (count == 0) Interrupting("Release");
+    if (count != 0 || !pending_) return;
+    pending_ = false;
+    Note(Name() + ": the delivery was cancelled: the reader was released after Push answered "
+                  "ErrMoreData");
+  }
+  static Result Answers(Unknown* receptor, const Guid& kind) {
+    void* object = nullptr;
+    Result r;
+    {
+      IntoHost call(Nesting::None, nullptr, CallName{"SoundReceptor", 0, "QueryInterface"});
+      r = receptor->QueryInterface(kind, &object);
+    }
+    if (r == 0 && object != nullptr) {
+      IntoHost call(Nesting::None, nullptr, CallName{"SoundReceptor", 0, "Release"});
+      static_cast<Unknown*>(object)->Release();
+    }
+    return r == 0 && object != nullptr ? 0 : r != 0 ? r : ErrNoInterface;
   }
 
   bool pending_ = false;

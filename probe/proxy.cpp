@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "probe/host_proxies.h"
+#include "probe/module_proxies.h"
 #include <zel/identifiers.h>
 
 namespace zel::probe {
@@ -33,6 +35,10 @@ Proxies& TheProxies() {
 }
 
 }  // namespace
+
+ProxyCore* MakeProxy(Kind kind, void* inner, Toward toward) {
+  return toward == Toward::Module ? MakeHostProxy(kind, inner) : MakeModuleProxy(kind, inner);
+}
 
 Kind KindOf(const Guid& id, Toward toward) {
   if (toward == Toward::Module) {
@@ -151,9 +157,9 @@ Call::Call(ProxyCore& proxy, const char* operation, const std::string& arguments
            Nesting nesting, const void* handedOver)
     : proxy_(proxy), operation_(operation), arguments_(arguments) {
   if (proxy.toward == Toward::Host) {
-    intoModule_.emplace(proxy.Outer(), operation);
+    intoModule_.emplace(proxy.Outer(), CallName{proxy.kind, proxy.number, operation});
   } else {
-    intoHost_.emplace(nesting, handedOver);
+    intoHost_.emplace(nesting, handedOver, CallName{proxy.kind, proxy.number, operation});
   }
   if (Tracing()) Trace((proxy.toward == Toward::Host ? "> " : "") + Text());
   if (proxy.dead) {
@@ -181,16 +187,71 @@ bool ModuleObjectsHeld() {
   return false;
 }
 
+namespace {
+
+std::string References(uint32_t count) {
+  return Number(count) + (count == 1 ? " reference" : " references");
+}
+
+}  // namespace
+
+std::string HeldByHost() {
+  Proxies& all = TheProxies();
+  std::lock_guard<std::recursive_mutex> hold(all.lock);
+  std::string held;
+  for (ProxyCore* proxy : all.all) {
+    if (proxy->toward != Toward::Host || proxy->dead || proxy->pinned || proxy->count == 0) continue;
+    held += (held.empty() ? ", held by the host: " : ", ") + proxy->Name() + " (" +
+            References(proxy->count) + ")";
+  }
+  return held;
+}
+
+void AliveAtTerm(const std::string& breach) {
+  Proxies& all = TheProxies();
+  std::lock_guard<std::recursive_mutex> hold(all.lock);
+  auto text = std::make_shared<const std::string>(breach);
+  for (ProxyCore* proxy : all.all)
+    if (proxy->toward == Toward::Host && !proxy->dead && !proxy->pinned && proxy->count > 0)
+      proxy->aliveAtTerm = text;
+}
+
 void CheckReferencesAtEnd() {
   Proxies& all = TheProxies();
   std::lock_guard<std::recursive_mutex> hold(all.lock);
+  std::string hostHeld, moduleHeld;
   for (ProxyCore* proxy : all.all) {
     if (proxy->dead || proxy->pinned || proxy->count == 0) continue;
-    const Rule& rule =
-        proxy->toward == Toward::Host ? rules::kReleasedByEnd : rules::kModuleReleasedByEnd;
-    Breach(rule, proxy->Name() + ": " + Number(proxy->count) + " reference" +
-                     (proxy->count == 1 ? "" : "s") + " never released");
+    if (proxy->toward == Toward::Host) {
+      hostHeld += (hostHeld.empty() ? "" : ", ") + proxy->Name();
+      // A TermInstance while it was alive is this leak, seen early.
+      if (proxy->aliveAtTerm) Withdraw(rules::kObjectsAlive, *proxy->aliveAtTerm);
+      Breach(rules::kReleasedByEnd, proxy->Name() + ": " + References(proxy->count) +
+                                        " never released");
+    } else {
+      moduleHeld += (moduleHeld.empty() ? "" : ", ") + proxy->Name() + " (" +
+                    References(proxy->count) + ")";
+    }
   }
+  if (moduleHeld.empty()) return;
+  if (hostHeld.empty()) {
+    for (ProxyCore* proxy : all.all)
+      if (!proxy->dead && !proxy->pinned && proxy->count > 0 && proxy->toward == Toward::Module)
+        Breach(rules::kModuleReleasedByEnd, proxy->Name() + ": " + References(proxy->count) +
+                                                " never released");
+    return;
+  }
+  Note("the module still holds " + moduleHeld + ": held by what the host never released (" +
+       hostHeld + "), so not the module's breach");
+}
+
+Result HostAnswer(const ProxyCore& proxy, const char* operation, Result r) {
+  if (r != 0 && (r & 0x80000000u) == 0)
+    Breach(rules::kResultCodes,
+           proxy.Name() + "." + operation + "() -> " + ResultText(r) +
+               ": a status, neither 0 nor a failure; a module that tests against 0 takes it for "
+               "a failure and answers it on, with the sound lost");
+  return r;
 }
 
 }  // namespace zel::probe

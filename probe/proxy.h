@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,9 @@ class ProxyCore {
   int lent = 0;
   bool dead = false;
   bool pinned = false;  // the instance header's objects: never counted, never gone
+  // The breach of a TermInstance that came while the host held this object:
+  // taken back for a leak when the object is never released.
+  std::shared_ptr<const std::string> aliveAtTerm;
   uint32_t number = 0;
 };
 
@@ -69,8 +73,18 @@ ProxyCore* MakeProxy(Kind kind, void* inner, Toward toward);
 void RegisterProxy(ProxyCore* proxy);
 // Whether the host holds (or is lent) a module object through a proxy.
 bool ModuleObjectsHeld();
-// At the end: every proxy that still holds references is a breach.
+// ", held by the host: SoundReader#1 (1 reference)" for the module objects the
+// host still holds, or empty.
+std::string HeldByHost();
+// Ties the module objects the host holds to the breach of a TermInstance.
+void AliveAtTerm(const std::string& breach);
+// At the end: every proxy that still holds references is a breach, except
+// that while the host still holds a module object, what the module holds may
+// be held by that object: it is noted under the host's breach instead.
 void CheckReferencesAtEnd();
+// ", the result 1 is a status" when a host answers neither 0 nor a failure,
+// which is then reported.
+Result HostAnswer(const ProxyCore& proxy, const char* operation, Result r);
 // At the probe's unload, when nothing can call a proxy any more.
 void FreeProxies();
 

@@ -73,6 +73,26 @@ const Rule kHostModuleHandle{"host.module-info.handle", Side::Host,
                              "the contract: host_objects.h (HostModuleInfo GetHostModule)",
                              "GetHostModule answers a module handle the platform names a file for"};
 
+const Rule kObjectsAlive{"host.instance.objects-alive", Side::Host,
+                         "the contract: entry_points.h (TermInstance), unknown.h",
+                         "TermInstance comes, and the record is freed, only when no interface "
+                         "object made on the instance is alive: each holds references on it"};
+const Rule kPushedAsKind{"host.reader.receptor-kind", Side::Host,
+                         "the contract: module_interfaces.h (SoundReader Push)",
+                         "Push names the kind of receptor it passes: the receptor answers "
+                         "QueryInterface for that kind"};
+const Rule kResultCodes{"host.results.codes", Side::Host,
+                        "the contract: result_codes.h, host_objects.h, module_interfaces.h",
+                        "a host operation answers 0 for success and a code with bit 31 set for "
+                        "a failure; a COM status (bit 31 clear, not 0) is success to a module "
+                        "that follows COM, but a module that tests against 0, as the contract "
+                        "writes it, takes it for a failure and passes it on"};
+const Rule kWholeFileWithDecoder{"host.receptor.whole-file-with-decoder", Side::Host,
+                                 "the contract: module_interfaces.h (NegotiateFormat)",
+                                 "a receptor chooses the whole file as stored or a decoder, not "
+                                 "both: the file's header is no sound to decode, and the module "
+                                 "refuses the delivery with ErrNotSupported"};
+
 const Rule kModuleResults{"module.results", Side::Module,
                           "the contract: entry_points.h, module_interfaces.h",
                           "each operation answers one of the codes the contract gives it"};
@@ -101,5 +121,19 @@ const Rule kModuleWritesInside{"module.buffers.writes-inside", Side::Module,
 const Rule kModuleReadWithinCount{"module.stream.read-within-count", Side::Module,
                                   "the contract: module_interfaces.h (SoundStream Read)",
                                   "the sound stream's Read never reports more bytes than asked"};
+
+const Rule* Named(const std::string& name) {
+  static const Rule* const kAll[] = {
+      &kInstanceHeader, &kInitFirst, &kTermLast, &kBelowZero, &kReleasedByEnd, &kAfterRelease,
+      &kCanUnloadAsked, &kOneCallAtATime, &kReadWithinCount, &kTellAfterRead, &kSeekThenTell,
+      &kSizeStable, &kEndOfData, &kNegotiateFromOffer, &kBufferLent, &kDescriptionKept,
+      &kPushOnMoreData, &kDictionaryGivesBack, &kHostModuleHandle, &kObjectsAlive,
+      &kPushedAsKind, &kResultCodes, &kWholeFileWithDecoder, &kModuleResults, &kModuleHandsOut,
+      &kModuleBelowZero, &kModuleReleasedByEnd, &kModuleAfterRelease, &kModuleBufferReturned,
+      &kModuleWritesInside, &kModuleReadWithinCount};
+  for (const Rule* rule : kAll)
+    if (name == rule->name) return rule;
+  return nullptr;
+}
 
 }  // namespace zel::probe::rules

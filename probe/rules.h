@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace zel::probe {
 
 // Who broke a rule: the host that loaded the probe, or the module behind it.
@@ -36,6 +38,10 @@ extern const Rule kDescriptionKept;
 extern const Rule kPushOnMoreData;
 extern const Rule kDictionaryGivesBack;
 extern const Rule kHostModuleHandle;
+extern const Rule kObjectsAlive;
+extern const Rule kPushedAsKind;
+extern const Rule kResultCodes;
+extern const Rule kWholeFileWithDecoder;
 
 // Of the module.
 extern const Rule kModuleResults;
@@ -46,6 +52,10 @@ extern const Rule kModuleAfterRelease;
 extern const Rule kModuleBufferReturned;
 extern const Rule kModuleWritesInside;
 extern const Rule kModuleReadWithinCount;
+
+// Every rule, for a report carried from an earlier load, by name; null when
+// no rule has the name.
+const Rule* Named(const std::string& name);
 
 }  // namespace rules
 }  // namespace zel::probe

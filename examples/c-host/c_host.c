@@ -641,9 +641,12 @@ typedef struct Receptor {
   unsigned char buffer[BUFFER_SIZE];
 } Receptor;
 
+/* The receptor answers its own kind, as Push names it. */
 static ZelResult ZEL_CALL ReceptorQuery(ZelSoundReceptor* self, const ZelGuid* id, void** object) {
-  (void)self, (void)id;
-  return NoInterface(object);
+  if (!ZelGuidEqual(id, &ZelIID_SoundReceptor)) return NoInterface(object);
+  AddRefCounted(self);
+  *object = self;
+  return ZelOk;
 }
 static uint32_t ZEL_CALL ReceptorAddRef(ZelSoundReceptor* self) { return AddRefCounted(self); }
 static uint32_t ZEL_CALL ReceptorRelease(ZelSoundReceptor* self) { return ReleaseCounted(self); }

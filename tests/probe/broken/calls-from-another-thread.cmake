@@ -39,3 +39,7 @@ set(edit_with_2 [==[  Receptor* r = (Receptor*)self;
 #endif
   }]==])
 set(expect host.calls.one-at-a-time)
+# The two calls overlap by construction (PutBuffer waits for the other
+# thread): caught in every run.
+set(repeat 20)
+set(call "DllCanUnloadNow from another thread during SoundReceptor#1.PutBuffer, a callback the module made during SoundReader#1.Push")

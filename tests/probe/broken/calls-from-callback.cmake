@@ -15,3 +15,4 @@ set(edit_with [==[  Receptor* r = (Receptor*)self;
     if (canUnloadNow != NULL) canUnloadNow();
   }]==])
 set(expect host.calls.one-at-a-time)
+set(call "DllCanUnloadNow from inside SoundReceptor#1.PutBuffer, a callback the module made during SoundReader#1.Push")

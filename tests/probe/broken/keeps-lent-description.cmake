@@ -12,3 +12,4 @@ set(edit_replace_2 [==[  if (fwrite(bytes, 1, count, r->out) != count) return r-
 set(edit_with_2 [==[  r->rate = keptDescription->SampleRate;
   if (fwrite(bytes, 1, count, r->out) != count) return r->failure = HostErrWriteFault;]==])
 set(expect host.receptor.lent-description)
+set(call "SoundReceptor#1.SetDescription\\(description\\): SampleRate \\(offset 44\\) touched after the call returned")

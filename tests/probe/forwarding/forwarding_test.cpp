@@ -1,0 +1,398 @@
+// Every slot of a proxy reaches the same slot of the object it wraps, with
+// the arguments, and the object's answer comes back unchanged: each fake
+// slot notes its name and first argument and answers a failure of its own.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "probe/proxy.h"
+#include "probe/report.h"
+#include <zel/host_objects.h>
+#include <zel/identifiers.h>
+#include <zel/module_interfaces.h>
+#include <zel/sound_description.h>
+
+namespace zel::probe {
+namespace {
+
+// What the probe would report goes aside, and must not come at all.
+std::string ReportPath() {
+  static const std::string path = [] {
+    // One a process: the tests run in parallel.
+#if defined(_WIN32)
+    const std::string name = "probe-forwarding-" + std::to_string(_getpid()) + ".txt";
+#else
+    const std::string name = "probe-forwarding-" + std::to_string(getpid()) + ".txt";
+#endif
+#if defined(_WIN32)
+    _putenv_s("ZEL_PROBE_REPORT", name.c_str());
+#else
+    setenv("ZEL_PROBE_REPORT", name.c_str(), 1);
+#endif
+    return name;
+  }();
+  return path;
+}
+
+// The answer of the slot at index n of an interface's table.
+constexpr Result Code(int slot) { return 0x80047000u + static_cast<Result>(slot); }
+
+struct Noted {
+  std::string name;
+  uint64_t value = 0;
+  Result Answer(const char* slotName, int slot, uint64_t first = 0) {
+    name = slotName;
+    value = first;
+    return Code(slot);
+  }
+};
+
+#define ZEL_FAKE_UNKNOWN                                                        \
+  Result ZEL_CALL QueryInterface(const Guid&, void** object) override {         \
+    *object = nullptr;                                                          \
+    return ErrNoInterface;                                                      \
+  }                                                                             \
+  uint32_t ZEL_CALL AddRef() override { return 2; }                             \
+  uint32_t ZEL_CALL Release() override { return 1; }
+
+// The thirteen slots a host stream and the sound stream share.
+template <class I>
+struct FakeStreamSlots : I, Noted {
+  ZEL_FAKE_UNKNOWN
+  Result ZEL_CALL Open(uint32_t mode, uint32_t) override { return Answer("Open", 3, mode); }
+  Result ZEL_CALL Close() override { return Answer("Close", 4); }
+  Result ZEL_CALL Read(void*, uint32_t count, uint32_t* read) override {
+    *read = 0;
+    return Answer("Read", 5, count);
+  }
+  Result ZEL_CALL ReadRaw(void*, uint32_t count, uint32_t* read) override {
+    *read = 0;
+    return Answer("ReadRaw", 6, count);
+  }
+  Result ZEL_CALL Write(const void*, uint32_t count, uint32_t* written) override {
+    *written = 0;
+    return Answer("Write", 7, count);
+  }
+  Result ZEL_CALL Tell(uint32_t*) override { return Answer("Tell", 8); }
+  Result ZEL_CALL Seek(uint32_t position) override { return Answer("Seek", 9, position); }
+  Result ZEL_CALL GetSize(uint32_t*) override { return Answer("GetSize", 10); }
+  Result ZEL_CALL Flush() override { return Answer("Flush", 11); }
+  Result ZEL_CALL Control(uint32_t a, uint32_t) override { return Answer("Control", 12, a); }
+};
+
+struct FakeHostStream final : FakeStreamSlots<HostStream> {};
+
+struct FakeSoundStream final : FakeStreamSlots<SoundStream> {
+  Result ZEL_CALL SetHostStream(HostStream*) override { return Answer("SetHostStream", 13); }
+  Result ZEL_CALL PrepareDecoder(void*) override { return Answer("PrepareDecoder", 14); }
+  Result ZEL_CALL GetAnchor(Dictionary** anchor) override {
+    *anchor = nullptr;
+    return Answer("GetAnchor", 15);
+  }
+  Result ZEL_CALL GoToAnchor(Dictionary*) override { return Answer("GoToAnchor", 16); }
+  Result ZEL_CALL GetBufferSize(uint32_t*) override { return Answer("GetBufferSize", 17); }
+};
+
+struct FakeReader final : SoundReader, Noted {
+  ZEL_FAKE_UNKNOWN
+  Result ZEL_CALL CountReceptorKinds(uint32_t*) override { return Answer("CountReceptorKinds", 3); }
+  Result ZEL_CALL GetReceptorKind(uint32_t index, Guid*) override {
+    return Answer("GetReceptorKind", 4, index);
+  }
+  Result ZEL_CALL SetSource(Unknown*) override { return Answer("SetSource", 5); }
+  Result ZEL_CALL SetProperties(Dictionary*) override { return Answer("SetProperties", 6); }
+  Result ZEL_CALL GetProperties(Dictionary** d) override {
+    *d = nullptr;
+    return Answer("GetProperties", 7);
+  }
+  Result ZEL_CALL GetDefaultProperties(Dictionary** d) override {
+    *d = nullptr;
+    return Answer("GetDefaultProperties", 8);
+  }
+  Result ZEL_CALL UnsupportedLookup(uint32_t value, uint32_t*) override {
+    return Answer("UnsupportedLookup", 9, value);
+  }
+  Result ZEL_CALL IgnoredPair(uint32_t a, uint32_t) override { return Answer("IgnoredPair", 10, a); }
+  Result ZEL_CALL UnsupportedGet(uint32_t*) override { return Answer("UnsupportedGet", 11); }
+  Result ZEL_CALL UnsupportedGetFlagged(uint32_t value, uint8_t*, uint32_t*) override {
+    return Answer("UnsupportedGetFlagged", 12, value);
+  }
+  Result ZEL_CALL UnsupportedSet(uint32_t value) override { return Answer("UnsupportedSet", 13, value); }
+  Result ZEL_CALL Push(Unknown*, const Guid&) override { return Answer("Push", 14); }
+  Result ZEL_CALL ParseHeader(HostStream*, SoundDescription*) override {
+    return Answer("ParseHeader", 15);
+  }
+  Result ZEL_CALL OpenSource(Unknown*, SoundStream** stream, HostStream** host) override {
+    *stream = nullptr;
+    *host = nullptr;
+    return Answer("OpenSource", 16);
+  }
+  Result ZEL_CALL ReadBlock(SoundStream*, SoundReceptor*, uint32_t sizeHint, uint32_t*) override {
+    return Answer("ReadBlock", 17, sizeHint);
+  }
+};
+
+// Slots 3 to 6 of both receptor kinds.
+template <class I>
+struct FakeReceptorSlots : I, Noted {
+  ZEL_FAKE_UNKNOWN
+  Result ZEL_CALL SetOutputStream(HostStream*) override { return Answer("SetOutputStream", 3); }
+  Result ZEL_CALL ReservedOperation(uint32_t value) override {
+    return Answer("ReservedOperation", 4, value);
+  }
+  Result ZEL_CALL NegotiateFormat(uint32_t rateCount, const uint32_t*, uint32_t, uint32_t,
+                                  const uint32_t*, uint32_t, Guid*, uint32_t, Guid*) override {
+    return Answer("NegotiateFormat", 5, rateCount);
+  }
+  Result ZEL_CALL SetDescription(SoundDescription* d) override {
+    return Answer("SetDescription", 6, d->SampleRate);
+  }
+};
+
+struct FakeBlockReceptor final : FakeReceptorSlots<SoundReceptor> {
+  Result ZEL_CALL GetBuffer(uint32_t sizeHint, void**, uint32_t*) override {
+    return Answer("GetBuffer", 7, sizeHint);
+  }
+  Result ZEL_CALL PutBuffer(void*, uint32_t count) override { return Answer("PutBuffer", 8, count); }
+};
+
+struct FakeStreamReceptor final : FakeReceptorSlots<SoundStreamReceptor> {
+  Result ZEL_CALL SetStream(SoundStream*) override { return Answer("SetStream", 7); }
+};
+
+struct FakeDecoder final : SoundStreamFilter, Noted {
+  ZEL_FAKE_UNKNOWN
+  Result ZEL_CALL Begin(HostStream*, HostStream*, Dictionary*) override { return Answer("Begin", 3); }
+  Result ZEL_CALL Process(HostStream*, HostStream*) override { return Answer("Process", 4); }
+  Result ZEL_CALL End(HostStream*, HostStream*) override { return Answer("End", 5); }
+};
+
+template <class I>
+struct Slot {
+  const char* name;
+  int slot;
+  uint64_t value;
+  std::function<Result(I*)> call;
+};
+
+// Each slot through a fresh proxy of the fake, as the side toward it sees it.
+template <class I, class Fake>
+void ExpectForwarded(Kind kind, Toward toward, const std::vector<Slot<I>>& slots) {
+  ReportPath();
+  for (const Slot<I>& slot : slots) {
+    SCOPED_TRACE(slot.name);
+    Fake fake;
+    ProxyCore* proxy = MakeProxy(kind, static_cast<I*>(&fake), toward);
+    ASSERT_NE(proxy, nullptr);
+    RegisterProxy(proxy);
+    EXPECT_EQ(slot.call(static_cast<I*>(proxy->Outer())), Code(slot.slot));
+    EXPECT_EQ(fake.name, slot.name);
+    EXPECT_EQ(fake.value, slot.value);
+    Retire(proxy);
+  }
+  std::FILE* report = std::fopen(ReportPath().c_str(), "r");
+  EXPECT_EQ(report, nullptr) << "the probe reported a breach";
+  if (report != nullptr) {
+    std::fclose(report);
+    std::remove(ReportPath().c_str());
+  }
+}
+
+template <class I>
+std::vector<Slot<I>> StreamSlots() {
+  static uint8_t buffer[64];
+  static uint32_t out;
+  return {
+      {"Open", 3, 2, [](I* s) { return s->Open(2, 0); }},
+      {"Close", 4, 0, [](I* s) { return s->Close(); }},
+      {"Read", 5, 17, [](I* s) { return s->Read(buffer, 17, &out); }},
+      {"ReadRaw", 6, 19, [](I* s) { return s->ReadRaw(buffer, 19, &out); }},
+      {"Write", 7, 23, [](I* s) { return s->Write(buffer, 23, &out); }},
+      {"Tell", 8, 0, [](I* s) { return s->Tell(&out); }},
+      {"Seek", 9, 4321, [](I* s) { return s->Seek(4321); }},
+      {"GetSize", 10, 0, [](I* s) { return s->GetSize(&out); }},
+      {"Flush", 11, 0, [](I* s) { return s->Flush(); }},
+      {"Control", 12, 77, [](I* s) { return s->Control(77, 78); }},
+  };
+}
+
+TEST(Forwarding, FileStreamSlots) {
+  ExpectForwarded<HostStream, FakeHostStream>(Kind::FileStream, Toward::Module,
+                                              StreamSlots<HostStream>());
+}
+
+TEST(Forwarding, HandleStreamSlots) {
+  ExpectForwarded<HostStream, FakeHostStream>(Kind::HostStream, Toward::Module,
+                                              StreamSlots<HostStream>());
+}
+
+TEST(Forwarding, SoundStreamSlots) {
+  std::vector<Slot<SoundStream>> slots = StreamSlots<SoundStream>();
+  static Dictionary* anchor;
+  static uint32_t out;
+  slots.push_back({"SetHostStream", 13, 0, [](SoundStream* s) { return s->SetHostStream(nullptr); }});
+  slots.push_back({"PrepareDecoder", 14, 0, [](SoundStream* s) { return s->PrepareDecoder(nullptr); }});
+  slots.push_back({"GetAnchor", 15, 0, [](SoundStream* s) { return s->GetAnchor(&anchor); }});
+  slots.push_back({"GoToAnchor", 16, 0, [](SoundStream* s) { return s->GoToAnchor(nullptr); }});
+  slots.push_back({"GetBufferSize", 17, 0, [](SoundStream* s) { return s->GetBufferSize(&out); }});
+  ExpectForwarded<SoundStream, FakeSoundStream>(Kind::SoundStream, Toward::Host, slots);
+}
+
+TEST(Forwarding, ReaderSlots) {
+  static uint32_t out;
+  static Guid kind;
+  static uint8_t flag;
+  static Dictionary* dictionary;
+  static SoundStream* stream;
+  static HostStream* host;
+  ExpectForwarded<SoundReader, FakeReader>(
+      Kind::Reader, Toward::Host,
+      {
+          {"CountReceptorKinds", 3, 0, [](SoundReader* r) { return r->CountReceptorKinds(&out); }},
+          {"GetReceptorKind", 4, 1, [](SoundReader* r) { return r->GetReceptorKind(1, &kind); }},
+          {"SetSource", 5, 0, [](SoundReader* r) { return r->SetSource(nullptr); }},
+          {"SetProperties", 6, 0, [](SoundReader* r) { return r->SetProperties(nullptr); }},
+          {"GetProperties", 7, 0, [](SoundReader* r) { return r->GetProperties(&dictionary); }},
+          {"GetDefaultProperties", 8, 0,
+           [](SoundReader* r) { return r->GetDefaultProperties(&dictionary); }},
+          {"UnsupportedLookup", 9, 5, [](SoundReader* r) { return r->UnsupportedLookup(5, &out); }},
+          {"IgnoredPair", 10, 6, [](SoundReader* r) { return r->IgnoredPair(6, 7); }},
+          {"UnsupportedGet", 11, 0, [](SoundReader* r) { return r->UnsupportedGet(&out); }},
+          {"UnsupportedGetFlagged", 12, 8,
+           [](SoundReader* r) { return r->UnsupportedGetFlagged(8, &flag, &out); }},
+          {"UnsupportedSet", 13, 9, [](SoundReader* r) { return r->UnsupportedSet(9); }},
+          {"Push", 14, 0, [](SoundReader* r) { return r->Push(nullptr, IID_SoundReceptor); }},
+          {"ParseHeader", 15, 0, [](SoundReader* r) { return r->ParseHeader(nullptr, nullptr); }},
+          {"OpenSource", 16, 0,
+           [](SoundReader* r) { return r->OpenSource(nullptr, &stream, &host); }},
+          {"ReadBlock", 17, 4096,
+           [](SoundReader* r) { return r->ReadBlock(nullptr, nullptr, 4096, &out); }},
+      });
+}
+
+template <class I>
+std::vector<Slot<I>> ReceptorSlots() {
+  static uint32_t rates[1] = {22050};
+  static Guid formats[2], decoders[2];
+  static SoundDescription description;
+  description.SampleRate = 22050;
+  return {
+      {"SetOutputStream", 3, 0, [](I* r) { return r->SetOutputStream(nullptr); }},
+      {"ReservedOperation", 4, 11, [](I* r) { return r->ReservedOperation(11); }},
+      {"NegotiateFormat", 5, 1,
+       [](I* r) { return r->NegotiateFormat(1, rates, 0, 0, nullptr, 2, formats, 2, decoders); }},
+      {"SetDescription", 6, 22050, [](I* r) { return r->SetDescription(&description); }},
+  };
+}
+
+TEST(Forwarding, BlockReceptorSlots) {
+  std::vector<Slot<SoundReceptor>> slots = ReceptorSlots<SoundReceptor>();
+  static void* buffer;
+  static uint32_t capacity;
+  slots.push_back({"GetBuffer", 7, 999,
+                   [](SoundReceptor* r) { return r->GetBuffer(999, &buffer, &capacity); }});
+  slots.push_back({"PutBuffer", 8, 0, [](SoundReceptor* r) { return r->PutBuffer(nullptr, 0); }});
+  ExpectForwarded<SoundReceptor, FakeBlockReceptor>(Kind::HostReceptor, Toward::Module, slots);
+}
+
+TEST(Forwarding, StreamReceptorSlots) {
+  std::vector<Slot<SoundStreamReceptor>> slots = ReceptorSlots<SoundStreamReceptor>();
+  slots.push_back({"SetStream", 7, 0, [](SoundStreamReceptor* r) { return r->SetStream(nullptr); }});
+  ExpectForwarded<SoundStreamReceptor, FakeStreamReceptor>(Kind::HostStreamReceptor,
+                                                           Toward::Module, slots);
+}
+
+TEST(Forwarding, DecoderSlots) {
+  ExpectForwarded<SoundStreamFilter, FakeDecoder>(
+      Kind::Decoder, Toward::Module,
+      {
+          {"Begin", 3, 0, [](SoundStreamFilter* d) { return d->Begin(nullptr, nullptr, nullptr); }},
+          {"Process", 4, 0, [](SoundStreamFilter* d) { return d->Process(nullptr, nullptr); }},
+          {"End", 5, 0, [](SoundStreamFilter* d) { return d->End(nullptr, nullptr); }},
+      });
+}
+
+// An object lent for a call stays alive while the callee takes and gives
+// back references of its own: the call after that reaches it.
+TEST(Lending, AReleaseWhileLentLeavesTheObjectAlive) {
+  ReportPath();
+  FakeHostStream fake;
+  {
+    Lend lent(static_cast<HostStream*>(&fake), Kind::HostStream, Toward::Module);
+    HostStream* stream = lent.As<HostStream>();
+    ASSERT_NE(stream, static_cast<HostStream*>(&fake));
+    stream->AddRef();
+    stream->Release();
+    EXPECT_EQ(stream->Seek(5), Code(9));
+    EXPECT_EQ(fake.name, "Seek");
+  }
+  EXPECT_EQ(std::fopen(ReportPath().c_str(), "r"), nullptr) << "the probe reported a breach";
+}
+
+struct FakeDictionary final : Dictionary {
+  ZEL_FAKE_UNKNOWN
+  Result get = 0;
+  int32_t stored = 0;
+  Result ZEL_CALL Get(uint32_t, void* buffer, uint32_t, const char*) override {
+    if (get == 0) std::memcpy(buffer, &stored, sizeof stored);
+    return get;
+  }
+  Result ZEL_CALL Put(uint32_t, const void* value, uint32_t, const char*) override {
+    std::memcpy(&stored, value, sizeof stored);
+    return 0;
+  }
+};
+
+std::string ReportText() {
+  WriteReport();
+  std::string text;
+  if (std::FILE* file = std::fopen(ReportPath().c_str(), "r")) {
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+    std::fclose(file);
+  }
+  std::remove(ReportPath().c_str());
+  return text;
+}
+
+// What the module put comes back from Get, or it is the host's breach.
+TEST(Dictionary, AGetThatFailsOrDiffersAfterAPutIsABreach) {
+  ReportPath();
+  struct Case {
+    Result get;
+    int32_t changed;  // what the host holds by the Get, 0 for what was put
+    bool breach;
+  };
+  for (const Case& c : {Case{0, 0, false}, Case{ErrNotSupported, 0, true}, Case{0, 99, true}}) {
+    SCOPED_TRACE(c.get);
+    FakeDictionary fake;
+    ProxyCore* proxy = MakeProxy(Kind::Dictionary, static_cast<Dictionary*>(&fake), Toward::Module);
+    RegisterProxy(proxy);
+    auto* dictionary = static_cast<Dictionary*>(proxy->Outer());
+    const int32_t put = 42;
+    ASSERT_EQ(dictionary->Put(kTypeInt32, &put, sizeof put, "SoundStreamFilter_iSize"), 0u);
+    fake.get = c.get;
+    if (c.changed != 0) fake.stored = c.changed;
+    int32_t got = 0;
+    EXPECT_EQ(dictionary->Get(kTypeInt32, &got, sizeof got, "SoundStreamFilter_iSize"), c.get);
+    const std::string text = ReportText();
+    EXPECT_EQ(text.find("host.dictionary.gives-back") != std::string::npos, c.breach) << text;
+    if (c.breach) Withdraw(rules::kDictionaryGivesBack, proxy->Name() + ".Get");
+    Retire(proxy);
+  }
+  ReportText();
+}
+
+}  // namespace
+}  // namespace zel::probe
