@@ -32,10 +32,12 @@ std::atomic<bool> ended{false};
 // What stands for a module that could not be loaded.
 constexpr Result kNoModule = ErrNoClass;
 
-void End() {
+// processEnds: the process is ending (Windows tells it apart from an
+// unload), so nothing was unloaded without asking.
+void End(bool processEnds = false) {
   if (ended.exchange(true)) return;
   if (RealWasLoaded()) {
-    if (!unloadAsked.load())
+    if (!processEnds && !unloadAsked.load())
       Breach(rules::kCanUnloadAsked, "the probe was unloaded without DllCanUnloadNow asked since "
                                      "the last interface object was made");
     CheckReferencesAtEnd();
@@ -140,11 +142,12 @@ ZEL_EXPORT ZelResult ZEL_CALL DllGetClassObject(const ZelGuid* classId, const Ze
 }  // extern "C"
 
 #if defined(_WIN32)
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   // A module not given back at DllCanUnloadNow stays to the process's end:
-  // no library may be freed while DllMain runs.
+  // no library may be freed while DllMain runs. A detach with reserved set
+  // is the process ending (ExitProcess, _Exit), not an unload.
   if (reason == DLL_PROCESS_DETACH) {
-    End();
+    End(reserved != nullptr);
     StopWatching();
   }
   return TRUE;
