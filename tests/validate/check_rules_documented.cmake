@@ -1,5 +1,5 @@
 # Every rule a failure can name is in the guide's table, with its source.
-#   -DRULES=tools/zelhost/validate/rules.cpp -DGUIDE=docs/validating-a-module.md
+#   -DRULES=validate/rules.cpp -DGUIDE=docs/validating-a-module.md
 cmake_minimum_required(VERSION 3.20)
 file(READ "${RULES}" rules)
 file(READ "${GUIDE}" guide)
