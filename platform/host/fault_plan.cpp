@@ -76,6 +76,7 @@ void FaultPlan::Clear() {
   keyed_.clear();
   total_ = 0;
   fired_ = 0;
+  lastFired_.clear();
 }
 
 void FaultPlan::Grow(uint32_t id) { calls_.resize(static_cast<size_t>(id) + 1, 0); }
@@ -103,6 +104,7 @@ Verdict FaultPlan::Decide(const Operation& operation, uint32_t nth, const FaultK
     else hit = rule.key == *text && (rule.n == 0 || rule.n == nthWithKey);
     if (hit) {
       ++fired_;
+      lastFired_ = std::string(operation.Name());
       if (!rule.comStatus) return rule.verdict;
       Verdict verdict = rule.verdict;
       if (IsRead(operation)) verdict.code = 1;

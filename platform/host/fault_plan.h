@@ -81,6 +81,8 @@ class FaultPlan {
   uint32_t TotalCalls() const { return total_; }
   // How many planned faults (shortened reads among them) have been answered.
   uint32_t Fired() const { return fired_; }
+  // The operation of the last call a rule made fail; empty when none did.
+  const std::string& LastFired() const { return lastFired_; }
 
  private:
   struct Rule {
@@ -112,6 +114,7 @@ class FaultPlan {
   bool seeksStrict_ = false;
   uint32_t total_ = 0;
   uint32_t fired_ = 0;
+  std::string lastFired_;
 };
 
 }  // namespace zel::host

@@ -1,5 +1,6 @@
-# Every rule a failure can name is in the guide's table, with its source.
-#   -DRULES=tools/zelhost/validate/rules.cpp -DGUIDE=docs/validating-a-module.md
+# Every rule a failure can name is in the guide's table, with its source and
+# the levels that judge it.
+#   -DRULES=validate/rules.cpp -DGUIDE=docs/validating-a-module.md
 cmake_minimum_required(VERSION 3.20)
 file(READ "${RULES}" rules)
 file(READ "${GUIDE}" guide)
@@ -14,14 +15,16 @@ foreach(entry ${entries})
   list(GET parts 0 name)
   list(GET parts 1 source)
   set(source_text "the contract")
+  set(level_text "both levels")
   if(source STREQUAL "SoundRules")
     set(source_text "the sound rules")
+    set(level_text "`all`")
   endif()
-  if(NOT guide MATCHES "\n\\| `${name}` \\| ${source_text} \\|")
+  if(NOT guide MATCHES "\n\\| `${name}` \\| ${source_text} \\| ${level_text} \\|")
     string(APPEND missing "  ${name} (${source_text})\n")
   endif()
 endforeach()
 if(NOT missing STREQUAL "")
-  message(FATAL_ERROR "rules not in the guide's table with their source:\n${missing}")
+  message(FATAL_ERROR "rules not in the guide's table with their source and level:\n${missing}")
 endif()
 message(STATUS "${count} rules, each in the guide")

@@ -5,3 +5,5 @@ set(edit_file plugin/stream/anchors.cpp)
 set(edit_replace [==[  if (!Failed(r) && decoderBegun_) RestartDecoder();]==])
 set(edit_with [==[  if (!Failed(r) && position == form.dataPosition && decoderBegun_) RestartDecoder();]==])
 set(expect delivery.later-anchors-after-reading=failed)
+# The contract's GoToAnchor never begins the decoder again: a sound rule.
+set(expect_lines [==[read to the end, then frame [0-9]+: [0-9]+ bytes where [0-9]+ were expected[a-z0-9 ,]* .rule restart, from the sound rules.]==])

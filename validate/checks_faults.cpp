@@ -60,6 +60,7 @@ struct Taken {
   std::vector<uint8_t> bytes;
   bool described = false;
   std::string lending;  // a lent buffer written outside or misused
+  bool kept = false;    // only that: the last buffer lent never came back
 };
 
 struct Outcome {
@@ -69,6 +70,7 @@ struct Outcome {
   uint32_t decodeReads = 0;
   bool retried = false;
   Taken retry;
+  std::string failed;  // the operation the plan made fail, if it did
   std::string books;
 };
 
@@ -127,7 +129,10 @@ Taken Deliver(host::Host& host, Kind kind, SoundReader* reader,
   d.described = receptor->Negotiated().described;
   d.lending = receptor->GuardDamage();
   if (d.lending.empty()) d.lending = receptor->Misuse();
-  if (d.lending.empty() && receptor->Lent()) d.lending = "the last buffer lent was never put back";
+  if (d.lending.empty() && receptor->Lent()) {
+    d.lending = "the last buffer lent was never put back";
+    d.kept = true;
+  }
   return d;
 }
 
@@ -168,16 +173,23 @@ Outcome Run(CheckContext& c, Kind kind, const std::vector<uint8_t>& file, const 
     o.calls = host.faults.TotalCalls();
     o.fileReads = host.faults.Calls(kFileRead);
     o.decodeReads = host.faults.Calls(kDecodeRead);
+    o.failed = host.faults.LastFired();
     host.faults.Clear();
     // Every run that failed is tried again, with nothing failing.
     if (o.run.result != clean && reader && writer && plan.type != Plan::None) {
       o.retried = true;
+      if (o.run.kept) blocks->TakeBack();
       if (kind == Kind::Export) o.retry.result = writer->WriteToTarget(target.Get());
       else o.retry = Deliver(host, kind, reader.Get(), &blocks);
     }
   }
   o.books = v.Finish("", true);
   return o;
+}
+
+bool IsSeek(const std::string& operation) {
+  const std::string seek = ".Seek";
+  return operation.size() > seek.size() && operation.compare(operation.size() - seek.size(), seek.size(), seek) == 0;
 }
 
 bool IsPrefix(const std::vector<uint8_t>& part, const std::vector<uint8_t>& whole) {
@@ -221,6 +233,7 @@ void Sweep(CheckContext& c, const std::vector<Kind>& kinds) {
   const auto keep = host::DynamicLibrary::Open(c.Settings().modulePath, &error);
   const Rule& lent = RuleNamed("lent-buffers");
   const Rule& retryRule = RuleNamed("retry");
+  const Rule& bufferBack = RuleNamed("buffer-back");
   Leaks leaks(c);
   uint32_t runs = 0;
   for (Kind kind : kinds)
@@ -247,7 +260,10 @@ void Sweep(CheckContext& c, const std::vector<Kind>& kinds) {
       const Outcome run = Run(c, kind, file, plan, expected);
       ++runs;
       leaks.Look(at, run.books);
-      c.Expect(lent, run.run.lending.empty(), at + ": " + run.run.lending);
+      // The contract hands a block's buffer back after a failing Read, not
+      // after a failing Seek: a buffer kept there is the sound rules' alone.
+      const bool seekFailed = run.run.result != expected && IsSeek(run.failed);
+      c.Expect(run.run.kept && seekFailed ? bufferBack : lent, run.run.lending.empty(), at + ": " + run.run.lending);
       if (run.run.result == expected) {
         // The host said the file ended there: what came before must be right.
         // The end of the decode buffer is not the end of the sound.

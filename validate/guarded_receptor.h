@@ -31,6 +31,9 @@ class GuardedReceptor final : public host::NegotiatingReceptor<SoundReceptor> {
   const std::string& Misuse() const { return misuse_; }
   bool Lent() const { return lent_; }
   void Clear();
+  // The host gives up on a buffer the module never put back (it is reported
+  // already): the next GetBuffer is no misuse.
+  void TakeBack() { lent_ = false; }
 
   static constexpr uint32_t kGuardBytes = 64;
 

@@ -24,7 +24,8 @@ const char* const kValidateUsage =
     "  --only-failed         show only the checks that failed, crashed or timed out\n"
     "  --seed N              the seed of every random choice (default 1)\n"
     "  --samples DIR         the *.zel files of DIR too\n"
-    "  --fuzz SECONDS        how long fuzz.mutated-files runs (default 2)\n";
+    "  --fuzz SECONDS        how long fuzz.mutated-files runs (default 2)\n"
+    "  --rules contract|all  judge the contract's rules only, or the sound rules too (default all)\n";
 
 namespace {
 
@@ -38,6 +39,12 @@ double Number(const std::string& option, const std::string& text, double least, 
     throw OptionsError{option + " needs a number from " + std::to_string(static_cast<long long>(least)) + " to " +
                        std::to_string(static_cast<long long>(most)) + ", not '" + text + "'"};
   return value;
+}
+
+RuleLevel Level(const std::string& text) {
+  if (text == "contract") return RuleLevel::Contract;
+  if (text == "all") return RuleLevel::All;
+  throw OptionsError{"--rules needs contract or all, not '" + text + "'"};
 }
 
 }  // namespace
@@ -64,6 +71,7 @@ ValidateOptions ParseValidateOptions(const std::vector<std::string>& args) {
     else if (a == "--seed") o.seed = static_cast<uint32_t>(Number(a, value(), 0, 4294967295.0, true));
     else if (a == "--samples") o.samples = value();
     else if (a == "--fuzz") o.fuzzSeconds = Number(a, value(), 0, 86400);
+    else if (a == "--rules") o.level = Level(value());
     else if (!a.empty() && a[0] == '-' && a != "-") throw OptionsError{"unknown option " + a};
     else if (o.module.empty()) o.module = a;
     else throw OptionsError{"one module at a time, not also " + a};

@@ -10,6 +10,11 @@ namespace zel::validate {
 // that follows it to the letter would lose sound or crash.
 enum class RuleSource { Contract, SoundRules };
 
+// Which rules a run judges: the contract's alone, or the sound rules too.
+// The checks of both run at either level; at the contract's, a sound rule's
+// findings are reported and fail nothing.
+enum class RuleLevel { Contract, All };
+
 struct Rule {
   const char* name;
   RuleSource source;

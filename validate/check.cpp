@@ -19,6 +19,7 @@ const char* VerdictName(Verdict verdict) {
 const char* const kNextPrefix = "zelhost-validate: next ";
 
 void CheckContext::Fail(const Rule& rule, const std::string& message) {
+  ++bySource_[static_cast<size_t>(rule.source)];
   if (failures_++ < kShownFailures) shown_.push_back(message + " " + RuleTag(rule));
 }
 

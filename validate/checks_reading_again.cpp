@@ -122,7 +122,11 @@ void AfterReading(CheckContext& c, bool later) {
           r = ReadToEnd(stream, readSize, &again);
           if (!c.Expect(restart, r == Ok, step + ": the reading answered " + FormatResult(r))) continue;
           const std::string differs = Difference(again, from(a.expectedFrame));
-          c.Expect(a.expectedFrame == 0 || bytesPerFrame == 0 ? restart : anchors, differs.empty(),
+          // After a reading to the end, a decoded anchor's sound depends on
+          // the decoder beginning again, which the contract's GoToAnchor
+          // never does; where the anchor points is delivery.anchors' to judge.
+          const bool decoderHeld = later && choice == Delivery::Decoded;
+          c.Expect(a.expectedFrame == 0 || bytesPerFrame == 0 || decoderHeld ? restart : anchors, differs.empty(),
                    step + ": " + differs);
         }
         // Near and past the end of plain data: the last unit, nothing at the

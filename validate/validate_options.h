@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "rules.h"
+
 namespace zel::validate {
 
 // `zelhost validate [MODULE] [options]`.
@@ -23,6 +25,7 @@ struct ValidateOptions {
   uint32_t seed = 1;
   std::optional<std::string> samples;
   double fuzzSeconds = 2;
+  RuleLevel level = RuleLevel::All;
 };
 
 struct OptionsError {

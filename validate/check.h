@@ -51,6 +51,8 @@ class CheckContext {
   void Note(const std::string& message) { notes_.push_back(message); }
 
   bool Failed() const { return failures_ != 0; }
+  // How many failures name a rule of that source.
+  size_t FailuresAgainst(RuleSource source) const { return bySource_[static_cast<size_t>(source)]; }
   Verdict Outcome() const;
   // The lines the report shows under the check's verdict.
   std::vector<std::string> Lines() const;
@@ -61,6 +63,7 @@ class CheckContext {
   const CheckSettings& settings_;
   const Rule* rule_;
   size_t failures_ = 0;
+  size_t bySource_[2] = {};
   std::vector<std::string> shown_;
   std::string skipReason_;
   std::vector<std::string> warnings_;

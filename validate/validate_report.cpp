@@ -32,22 +32,45 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 bool IsFailure(Verdict v) { return v == Verdict::Failed || v == Verdict::Crashed || v == Verdict::TimedOut; }
+bool Ended(Verdict v) { return v == Verdict::Crashed || v == Verdict::TimedOut; }
+
+// The sources a failed check's findings are against, for JUnit's type.
+std::string Against(const CheckResult& r) {
+  if (r.againstContract != 0 && r.againstSoundRules != 0) return "against the contract and the sound rules";
+  return r.againstSoundRules != 0 ? "against the sound rules" : "against the contract";
+}
 
 }  // namespace
 
-Totals Count(const std::vector<CheckResult>& results) {
+const char* LevelName(RuleLevel level) { return level == RuleLevel::Contract ? "contract" : "all"; }
+
+void JudgeAt(RuleLevel level, CheckResult* r) {
+  if (level != RuleLevel::Contract || r->verdict != Verdict::Failed || r->againstContract != 0) return;
+  r->verdict = Verdict::Warning;
+  r->lines.push_back(std::to_string(r->againstSoundRules) +
+                     (r->againstSoundRules == 1 ? " failure" : " failures") +
+                     " against the sound rules, not judged at --rules contract");
+}
+
+Totals Count(const std::vector<CheckResult>& results, RuleLevel level) {
   Totals t;
+  t.level = level;
   for (const CheckResult& r : results) {
     if (IsFailure(r.verdict)) ++t.failed;
     else if (r.verdict == Verdict::Skipped) ++t.skipped;
     else ++t.passed;
-    if (r.verdict == Verdict::Crashed || r.verdict == Verdict::TimedOut) t.crashedOrTimedOut = true;
+    if (Ended(r.verdict)) t.crashedOrTimedOut = true;
+    if (r.againstContract != 0 || Ended(r.verdict)) ++t.againstContract;
+    if (r.againstSoundRules != 0) ++t.againstSoundRules;
   }
   return t;
 }
 
 std::string SummaryLine(const Totals& t) {
-  return "validate: " + std::to_string(t.passed) + " passed, " + std::to_string(t.failed) + " failed, " +
+  const std::string sound = std::to_string(t.againstSoundRules) + " against the sound rules";
+  return "validate: " + std::to_string(t.passed) + " passed, " + std::to_string(t.failed) + " failed (" +
+         std::to_string(t.againstContract) + " against the contract" +
+         (t.level == RuleLevel::Contract ? "; " + sound + ", not judged" : ", " + sound) + "), " +
          std::to_string(t.skipped) + " skipped";
 }
 
@@ -61,17 +84,21 @@ void WriteText(std::ostream& out, const std::vector<CheckResult>& results, bool 
   }
 }
 
-void WriteJson(std::ostream& out, const std::string& module, uint32_t seed, const std::vector<CheckResult>& results) {
-  const Totals t = Count(results);
-  out << "{\"module\":" << JsonString(module) << ",\"seed\":" << seed << ",\"checks\":[";
+void WriteJson(std::ostream& out, const std::string& module, uint32_t seed, RuleLevel level,
+               const std::vector<CheckResult>& results) {
+  const Totals t = Count(results, level);
+  out << "{\"module\":" << JsonString(module) << ",\"seed\":" << seed << ",\"rules\":" << JsonString(LevelName(level))
+      << ",\"checks\":[";
   for (size_t i = 0; i < results.size(); ++i) {
     const CheckResult& r = results[i];
     out << (i ? "," : "") << "{\"name\":" << JsonString(r.name) << ",\"verdict\":" << JsonString(VerdictName(r.verdict))
-        << ",\"seconds\":" << Seconds(r.seconds) << ",\"messages\":[";
+        << ",\"seconds\":" << Seconds(r.seconds) << ",\"against_contract\":" << r.againstContract
+        << ",\"against_sound_rules\":" << r.againstSoundRules << ",\"messages\":[";
     for (size_t j = 0; j < r.lines.size(); ++j) out << (j ? "," : "") << JsonString(r.lines[j]);
     out << "]}";
   }
-  out << "],\"passed\":" << t.passed << ",\"failed\":" << t.failed << ",\"skipped\":" << t.skipped
+  out << "],\"passed\":" << t.passed << ",\"failed\":" << t.failed << ",\"failed_against_contract\":" << t.againstContract
+      << ",\"failed_against_sound_rules\":" << t.againstSoundRules << ",\"skipped\":" << t.skipped
       << ",\"exit\":" << t.ExitCode() << "}\n";
 }
 
@@ -95,7 +122,7 @@ void WriteJunit(std::ostream& out, const std::string& module, const std::vector<
     const std::string text = XmlText(Joined(r.lines));
     const std::string first = r.lines.empty() ? std::string(VerdictName(r.verdict)) : XmlText(r.lines.front());
     if (r.verdict == Verdict::Failed)
-      out << "<failure message=\"" << first << "\">" << text << "</failure>";
+      out << "<failure type=\"" << Against(r) << "\" message=\"" << first << "\">" << text << "</failure>";
     else if (r.verdict == Verdict::Crashed || r.verdict == Verdict::TimedOut)
       out << "<error type=\"" << VerdictName(r.verdict) << "\" message=\"" << first << "\">" << text << "</error>";
     else if (r.verdict == Verdict::Skipped)

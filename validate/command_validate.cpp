@@ -26,6 +26,8 @@ namespace {
 // How a check's process reports to the validator, line by line.
 constexpr const char* kLinePrefix = "zelhost-validate: line ";
 constexpr const char* kVerdictPrefix = "zelhost-validate: verdict ";
+// Then the failures by source: "C S", the contract's and the sound rules'.
+constexpr const char* kAgainstPrefix = "zelhost-validate: against ";
 
 using Clock = std::chrono::steady_clock;
 
@@ -59,9 +61,17 @@ std::vector<std::filesystem::path> SampleFiles(const std::string& folder) {
 CheckContext* runningCheck = nullptr;
 bool checkHasProcess = false;
 
-void SayResult(const std::vector<std::string>& lines, Verdict verdict) {
-  for (const std::string& line : lines) std::cout << kLinePrefix << line << "\n";
-  std::cout << kVerdictPrefix << VerdictName(verdict) << std::endl;
+CheckResult ResultOf(const std::string& name, const CheckContext& context, double seconds) {
+  CheckResult r{name, context.Outcome(), context.Lines(), seconds};
+  r.againstContract = context.FailuresAgainst(RuleSource::Contract);
+  r.againstSoundRules = context.FailuresAgainst(RuleSource::SoundRules);
+  return r;
+}
+
+void SayResult(const CheckResult& r) {
+  for (const std::string& line : r.lines) std::cout << kLinePrefix << line << "\n";
+  std::cout << kAgainstPrefix << r.againstContract << " " << r.againstSoundRules << "\n";
+  std::cout << kVerdictPrefix << VerdictName(r.verdict) << std::endl;
 }
 
 // A call on a host object after its last Release cannot be answered: the
@@ -74,7 +84,7 @@ void EndAtFreedCall(const std::string& line) {
     std::abort();
   }
   runningCheck->Fail(RuleNamed("freed-objects"), line + "; the check ended at the call");
-  SayResult(runningCheck->Lines(), runningCheck->Outcome());
+  SayResult(ResultOf("", *runningCheck, 0));
   std::_Exit(0);
 }
 
@@ -90,9 +100,7 @@ CheckResult RunHere(const Check& check, const CheckSettings& settings) {
     context.Fail(std::string("the check stopped: ") + e.what());
   }
   runningCheck = nullptr;
-  CheckResult r{check.name, context.Outcome(), context.Lines(),
-                std::chrono::duration<double>(Clock::now() - start).count()};
-  return r;
+  return ResultOf(check.name, context, std::chrono::duration<double>(Clock::now() - start).count());
 }
 
 std::vector<std::string> ChildArgs(const Check& check, const CheckSettings& s, const ValidateOptions& o) {
@@ -116,6 +124,9 @@ CheckResult Judge(const std::string& name, const ChildEnd& end, double seconds, 
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind(kNextPrefix, 0) == 0) {
       next = line.substr(std::char_traits<char>::length(kNextPrefix));
+    } else if (line.rfind(kAgainstPrefix, 0) == 0) {
+      std::istringstream counts(line.substr(std::char_traits<char>::length(kAgainstPrefix)));
+      counts >> r.againstContract >> r.againstSoundRules;
     } else if (line.rfind(kLinePrefix, 0) == 0) {
       r.lines.push_back(line.substr(std::char_traits<char>::length(kLinePrefix)));
     } else if (line.rfind(kVerdictPrefix, 0) == 0) {
@@ -297,7 +308,7 @@ int Validate(const std::vector<std::string>& args) {
   }
   std::ostream& progress = o.json ? std::cerr : std::cout;
   progress << "validate: " << s.modulePath << ", " << chosen.size() << (chosen.size() == 1 ? " check" : " checks")
-           << ", seed " << s.seed
+           << ", seed " << s.seed << (o.level == RuleLevel::Contract ? ", the contract's rules judged" : "")
            << (o.inProcess ? ", in process" : "") << "\n";
   std::vector<CheckResult> ran;
   if (o.inProcess) {
@@ -315,8 +326,9 @@ int Validate(const std::vector<std::string>& args) {
     else
       results.push_back(ran[r++]);
   }
-  const Totals totals = Count(results);
-  if (o.json) WriteJson(std::cout, s.modulePath, s.seed, results);
+  for (CheckResult& result : results) JudgeAt(o.level, &result);
+  const Totals totals = Count(results, o.level);
+  if (o.json) WriteJson(std::cout, s.modulePath, s.seed, o.level, results);
   else WriteText(std::cout, results, o.onlyFailed);
   if (o.junit) {
     std::ofstream junit(*o.junit, std::ios::binary);
@@ -349,7 +361,7 @@ int ValidateCheck(const std::vector<std::string>& args) {
   }
   checkHasProcess = true;
   const CheckResult r = RunHere(*check, s);
-  SayResult(r.lines, r.verdict);
+  SayResult(r);
   // What a failed module left behind is in its verdict already; a leak
   // checker's report of it at exit would only turn the verdict into a crash.
   if (r.verdict == Verdict::Failed) std::_Exit(0);
