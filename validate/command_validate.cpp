@@ -16,7 +16,7 @@
 #include "platform/host/freed_objects.h"
 #include "platform/host/program_folder.h"
 #include "reference_decode.h"
-#include "tools/zelhost/text_fields.h"
+#include "tools/zelhost/text/text_fields.h"
 #include "validate_options.h"
 #include "validate_report.h"
 

@@ -1,6 +1,6 @@
 #include "validate_report.h"
 
-#include "tools/zelhost/text_fields.h"
+#include "tools/zelhost/text/text_fields.h"
 
 namespace zel::validate {
 namespace {

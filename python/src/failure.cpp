@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "input_problem.h"
+#include "tools/zelhost/input/input_problem.h"
 #include "platform/codec/utf8_path.h"
 #include "platform/host/host_results.h"
-#include "report.h"
+#include "tools/zelhost/text/report.h"
 
 namespace zel::python {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "failure.h"
-#include "header_step.h"
-#include "info_fields.h"
-#include "input_facts.h"
+#include "tools/zelhost/input/header_step.h"
+#include "tools/zelhost/text/info_fields.h"
+#include "tools/zelhost/input/input_facts.h"
 #include "platform/codec/catalogue.h"
 #include "platform/host/file_source.h"
 #include <zel/identifiers.h>

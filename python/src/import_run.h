@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/host/block_receptor.h"
-#include "report.h"
+#include "tools/zelhost/text/report.h"
 #include "sample_sink.h"
-#include "session.h"
+#include "tools/zelhost/commands/session.h"
 #include <zel/module_interfaces.h>
 
 namespace zel::python {

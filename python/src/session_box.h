@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "session.h"
+#include "tools/zelhost/commands/session.h"
 
 namespace zel::python {
 

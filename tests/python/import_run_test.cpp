@@ -8,7 +8,7 @@
 #include "import_run.h"
 #include "platform/host/block_receptor.h"
 #include "platform/host/file_source.h"
-#include "session.h"
+#include "tools/zelhost/commands/session.h"
 #include <zel/identifiers.h>
 
 namespace zel::python {

@@ -1,6 +1,6 @@
 // The WAV header a file output ends with: the sizes of the sound that came,
 // whether or not that is what the description promised.
-#include "tools/zelhost/wav_writer.h"
+#include "tools/zelhost/output/wav_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,160 @@
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <vector>
+
+#include "tools/zelhost/commands/command_line.h"
+#include "tools/zelhost/input/header_step.h"
+#include "tools/zelhost/commands/commands.h"
+#include "tools/zelhost/text/info_fields.h"
+#include "tools/zelhost/input/input_facts.h"
+#include "tools/zelhost/input/input_file.h"
+#include "tools/zelhost/input/input_problem.h"
+#include "tools/zelhost/text/messages.h"
+#include "platform/codec/riff_head.h"
+#include "platform/host/file_source.h"
+#include "platform/host/ref.h"
+#include <zel/codec_records.h>
+#include <zel/identifiers.h>
+#include <zel/module_interfaces.h>
+#include "tools/zelhost/text/report.h"
+#include "tools/zelhost/commands/session.h"
+#include "tools/zelhost/text/trace.h"
+#include "platform/codec/utf8_path.h"
+
+namespace zel::tool {
+namespace {
+
+constexpr const char* kInfoHelp =
+    "usage: zelhost info FILE... [--json] [--trace] [--module PATH] [-q]\n"
+    "Runs the module's header step on each FILE and prints what it found: a\n"
+    "block of key: value lines per file (the file, the codec by name, the\n"
+    "format tag in hex, the description's fields, and whether the data chunk\n"
+    "runs past the end of the file: truncated, held_data_size,\n"
+    "held_duration_seconds), blocks apart by an empty line. With --json one\n"
+    "object for one FILE, an array of objects, in order, for several (a file\n"
+    "that fails is {\"file\": ..., \"error\": ...} there). Each file is opened by\n"
+    "the reader itself (its OpenSource), as an import opens it.\n"
+    "Each FILE is read where it lies: a folder, pipe or device is refused.\n"
+    "  --trace   every host call the module makes, on standard error\n"
+    "  -q, --quiet  no warnings\n"
+    "  --        the end of the options (for a name that starts with -)\n"
+    "Exit codes: 0 done, 1 a file could not be read (the others are still\n"
+    "shown), 2 usage, 3 a file's data chunk runs past its end (with a warning).\n";
+
+// What is not a file to read in place, said before the module opens it: a
+// pipe with no writer would hold the open up for ever.
+std::string NotAFile(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(codec::PathOf(path), error);
+  if (std::filesystem::is_directory(status)) return "is a folder";
+  if (std::filesystem::is_fifo(status)) return "is a named pipe, not a file";
+  if (std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status))
+    return "is a device, not a file";
+  if (std::filesystem::is_socket(status)) return "is a socket, not a file";
+  return "";
+}
+
+enum class Verdict { Done, Truncated, Failed };
+
+struct FileReport {
+  Verdict verdict = Verdict::Failed;
+  std::vector<Field> fields;
+  std::string error;
+};
+
+FileReport InfoOf(Session& session, const std::string& path) {
+  FileReport report;
+  if (std::string words = NotAFile(path); !words.empty()) {
+    report.error = words;
+    return report;
+  }
+  // "-" is a file of that name here, as the module finds it.
+  std::string problem;
+  std::unique_ptr<InputFile> input;
+  if (path != "-" && !(input = InputFile::Open(path, &problem))) {
+    report.error = problem;
+    return report;
+  }
+  const std::string& at = input ? input->Path() : path;
+  SoundDescription d{};
+  if (Result r = HeaderThroughReader(session.Host(), session.Instance(), at, &d); r != Ok) {
+    report.error = InputProblem(path, r) + ": " + ResultText(r);
+    return report;
+  }
+  const HeldData held = HeldDataOf(d, FileBytes(at));
+  report.fields = InfoFields(path, d, CodecOf(at), FormatTagOf(at), held);
+  report.verdict = held.truncated ? Verdict::Truncated : Verdict::Done;
+  if (held.truncated) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "the file is cut short: its header announces %.3f s (%u bytes of data), "
+                  "it holds %.3f s (%llu bytes)",
+                  SecondsOf(d, uint32_t{d.DataSize}), static_cast<unsigned>(uint32_t{d.DataSize}),
+                  SecondsOf(d, held.bytes), static_cast<unsigned long long>(held.bytes));
+    Warning(path, text);
+  }
+  return report;
+}
+
+}  // namespace
+
+int Info(const std::vector<std::string>& args) {
+  const CommandLine line(args, {"--help", "--json", "--trace", "-q", "--quiet"}, {"--module"});
+  if (line.Has("--help")) {
+    std::cout << kInfoHelp;
+    return 0;
+  }
+  const std::vector<std::string>& paths = line.Positional();
+  if (paths.empty()) throw UsageError{"info needs a FILE"};
+  SetQuiet(line.Has("-q") || line.Has("--quiet"));
+  const bool json = line.Has("--json");
+  const bool several = paths.size() > 1;
+  const auto modulePath = line.Value("--module");
+  Verdict worst = Verdict::Done;
+  try {
+    Session session(ModulePath(modulePath ? &*modulePath : nullptr));
+    Trace trace(session.Host().journal, line.Has("--trace"));
+    std::string out = json && several ? "[\n" : "";
+    bool first = true;
+    trace.Start();
+    for (const std::string& path : paths) {
+      const FileReport report = InfoOf(session, path);
+      trace.Drain();
+      worst = std::max(worst, report.verdict);
+      if (report.verdict == Verdict::Failed) Error(path, report.error);
+      if (report.verdict == Verdict::Failed && !(json && several)) continue;
+      if (!first) out += json ? ",\n" : "\n";
+      first = false;
+      if (!json) {
+        out += KeyValueLines(report.fields);
+        continue;
+      }
+      std::string object = report.verdict == Verdict::Failed
+                               ? JsonObject({{"file", path, false}, {"error", report.error, false}})
+                               : JsonObject(report.fields);
+      object.pop_back();  // its newline
+      out += object;
+    }
+    if (json) out += several ? "\n]\n" : (first ? "" : "\n");
+    trace.Stop();
+    std::cout << out;
+    const std::string problems = session.Finish();
+    if (!problems.empty()) {
+      std::cerr << "zelhost: internal error: the host did not get everything back:\n" << problems;
+      return 1;
+    }
+  } catch (const SessionError& e) {
+    std::cerr << "zelhost: " << e.message << "\n";
+    return 1;
+  }
+  switch (worst) {
+    case Verdict::Done: return 0;
+    case Verdict::Truncated: return 3;
+    case Verdict::Failed: break;
+  }
+  return 1;
+}
+
+}  // namespace zel::tool
