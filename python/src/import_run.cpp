@@ -38,7 +38,7 @@ SoundFacts FactsOf(tool::Session& session, const std::string& name, const std::s
   if (Result r = tool::HeaderThroughReader(session.Host(), session.Instance(), path, &d); r != Ok)
     throw InputFailure(name, path, r);
   const tool::InputHead head = tool::ReadInputHead(path);
-  const tool::HeldData held = tool::HeldDataOf(d, head.fileBytes);
+  const tool::HeldData held = tool::HeldDataOf(d, head.fileBytes, head.streamed);
   SoundFacts facts;
   facts.fields = tool::InfoFields(name, d, tool::CodecOf(path), head.formatTag, held);
   facts.sampleRate = d.SampleRate;

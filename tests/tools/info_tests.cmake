@@ -19,6 +19,7 @@ function(info_test name exit)
 endfunction()
 
 set(cut_ima $<TARGET_FILE:zel_fixture>;cut;${samples}/speech-ima.zel)
+set(wav_fixture $<TARGET_FILE:wav_fixture>)
 
 # Every codec by its name, the tag in hex.
 info_test(pcm8 0 STREAM stdout ARGS info @IN@
@@ -56,6 +57,35 @@ info_test(cut-short.quiet 3 STREAM stdout ARGS info -q @IN@ MAKE ${cut_ima} 5000
 info_test(cut-short.json 3 ARGS info --json @IN@ MAKE ${cut_ima} 5000 @IN@
   EXPECT "\"truncated\": true, \"held_data_size\": 4952, \"held_duration_seconds\": 1.238}\n")
 
+# A streamed file, whose writer could not go back to give the sizes, holds
+# what it holds: not cut short, no warning, exit 0, from info and decode
+# alike. NAME and the headers' sizes of 100 frames of 16-bit PCM: all ones
+# for the RIFF size (with a 2 GB data claim), a RIFF size of 0, the sizes sox
+# writes to a pipe, a data size of all ones, and a data chunk whose end would
+# lie past 2^32 - 1.
+set(streamed_rows "riff-all-ones|streamed" "riff-zero|riff=0|data=0x40000000"
+    "sox|data=0x7FFFF000|riff=0x7FFFF024" "data-all-ones|data=0xFFFFFFFF"
+    "data-past-32-bits|data=0xFFFFFFE0")
+foreach(row IN LISTS streamed_rows)
+  string(REPLACE "|" ";" sizes "${row}")
+  list(POP_FRONT sizes name)
+  info_test(streamed.${name} 0 STREAM stdout ARGS info @IN@
+    MAKE ${wav_fixture} s16 1 100 @IN@ ${sizes}
+    EXPECT "truncated: false\nheld_data_size: 200\n")
+  set(made zelhost.decode.streamed.${name}.zel)
+  decode_test(streamed.${name} ARGS decode ${out}/${made} -o - TO stdout-pipe
+    FORM wav BITS 16 DATA 200 AGAIN decode ${out}/${made} -o @AGAIN@ --via stream
+    MAKER ${wav_fixture} MAKE s16 1 100 ${out}/${made} ${sizes} REMOVE ${bin}/${made})
+endforeach()
+info_test(streamed.json 0 STREAM stdout ARGS info --json @IN@
+  MAKE ${wav_fixture} s16 1 100 @IN@ streamed
+  EXPECT "\"truncated\": false, \"held_data_size\": 200, ")
+# A data claim that 32 bits can place, with an exact RIFF size, is no
+# streamed file: the file is cut short.
+info_test(streamed.not-past-32-bits 3 ARGS info @IN@
+  MAKE ${wav_fixture} s16 1 100 @IN@ data=0xFFFFFF00
+  EXPECT "truncated: true\nheld_data_size: 200\n" "warning: the file is cut short")
+
 # What is not a ZEL file, in words, then the module's code where it has one.
 info_test(folder 1 STREAM stderr LINES 1 ARGS info ${samples}
   EXPECT "zelhost: ${samples}: is a folder\n")
@@ -77,7 +107,6 @@ info_test(mp3-in-wav 1 STREAM stderr LINES 1 ARGS info @IN@
 # shows: a "fmt " chunk past the 512 bytes the library looks at (a Broadcast
 # WAV's chunk before it), coded sound above 44100 Hz, a layout of a known
 # tag that no codec has, a chunk that claims more than the file holds.
-set(wav_fixture $<TARGET_FILE:wav_fixture>)
 set(rows
   "bext|ulaw|1|bext=602|its \"fmt \" chunk starts at byte 622, past the first 512 bytes, where the codec library looks for it: ErrBadFormat (0x800412C2)"
   "rate-beyond|ulaw|1|rate=48000|its format tag 0x0007 (mu-law) at 48000 Hz: the module reads coded sound only up to 44100 Hz, and PCM at any rate: ErrBadFormat (0x800412C2)"

@@ -214,9 +214,11 @@ int DecodeOne(Session& session, const DecodeOptions& options, bool announce) {
   bool outputFailed = output->Sink().Failure() != 0;
   if (r == Ok) outputFailed = (r = writer->Finish()) != Ok;
   progress.End();
+  // A streamed file's header could not know its size: it is not cut short.
   const std::optional<Truncation> cut =
-      import.Description() ? TruncationOf(*import.Description(), fileBytes, import.DataPosition())
-                           : std::nullopt;
+      import.Description() && !head.streamed
+          ? TruncationOf(*import.Description(), fileBytes, import.DataPosition())
+          : std::nullopt;
   if (r == Ok && import.Description())
     WarnAboutTheFile(options, *import.Description(), formatTag, *writer);
   import.Release();

@@ -83,8 +83,9 @@ FileReport InfoOf(Session& session, const std::string& path) {
     report.error = InputProblem(path, r) + ": " + ResultText(r);
     return report;
   }
-  const HeldData held = HeldDataOf(d, FileBytes(at));
-  report.fields = InfoFields(path, d, CodecOf(at), FormatTagOf(at), held);
+  const InputHead head = ReadInputHead(at);
+  const HeldData held = HeldDataOf(d, head.fileBytes, head.streamed);
+  report.fields = InfoFields(path, d, CodecOf(at), head.formatTag, held);
   report.verdict = held.truncated ? Verdict::Truncated : Verdict::Done;
   if (held.truncated) {
     char text[256];

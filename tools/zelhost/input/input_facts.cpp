@@ -34,6 +34,10 @@ uint16_t FormatTagOf(const std::string& path) {
 
 namespace {
 
+uint32_t Load32(const uint8_t* bytes) {
+  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
 // Reads 8 bytes at a file position: from the head already read where it
 // holds them, else from the file.
 class ChunkHeaders {
@@ -77,8 +81,7 @@ uint32_t FindData(ChunkHeaders& headers, bool padded, bool* passedOddSize) {
   for (uint64_t at = 12; at <= UINT32_MAX;) {
     uint8_t header[8];
     if (!headers.At(at, header)) return 0;
-    const uint32_t size = header[4] | header[5] << 8 | header[6] << 16 |
-                          static_cast<uint32_t>(header[7]) << 24;
+    const uint32_t size = Load32(header + 4);
     if (std::memcmp(header, "data", 4) == 0) return static_cast<uint32_t>(at + 8);
     if (size % 2 != 0) *passedOddSize = true;
     at += 8 + uint64_t{size} + (padded ? size % 2 : 0);
@@ -90,6 +93,19 @@ uint32_t DataPositionIn(ChunkHeaders& headers) {
   bool passedOddSize = false;
   const uint32_t position = FindData(headers, false, &passedOddSize);
   return position != 0 || !passedOddSize ? position : FindData(headers, true, &passedOddSize);
+}
+
+// What a writer to a pipe leaves in the headers it cannot go back to.
+bool SaysStreamed(const std::vector<uint8_t>& head, ChunkHeaders& headers, uint32_t dataPosition) {
+  constexpr uint32_t kUnknownLengthOfSox = 0x7FFFF000;
+  if (head.size() < 8 || std::memcmp(head.data(), "RIFF", 4) != 0) return false;
+  const uint32_t riffSize = Load32(head.data() + 4);
+  if (riffSize == 0 || riffSize == 0xFFFFFFFFu) return true;
+  uint8_t header[8];
+  if (dataPosition < 8 || !headers.At(dataPosition - 8, header)) return false;
+  const uint32_t dataSize = Load32(header + 4);
+  return dataSize == 0xFFFFFFFFu || dataSize == kUnknownLengthOfSox ||
+         dataSize > UINT32_MAX - dataPosition;
 }
 
 // Enough for the chunks before the data of nearly every file.
@@ -119,6 +135,7 @@ InputHead ReadInputHead(const std::string& path) {
   if (const auto format = codec::ReadHeadFormat(library)) facts.formatTag = format->formatTag;
   ChunkHeaders headers(in.file, head);
   facts.dataPosition = DataPositionIn(headers);
+  facts.streamed = SaysStreamed(head, headers, facts.dataPosition);
   return facts;
 }
 

@@ -16,10 +16,10 @@ std::string CodecName(uint32_t codecId) {
 
 }  // namespace
 
-HeldData HeldDataOf(const SoundDescription& d, uint64_t fileBytes) {
+HeldData HeldDataOf(const SoundDescription& d, uint64_t fileBytes, bool streamed) {
   const uint64_t announced = uint32_t{d.DataSize};
   const uint64_t after = fileBytes - std::min<uint64_t>(fileBytes, uint32_t{d.DataPosition});
-  return {std::min(announced, after), after < announced};
+  return {std::min(announced, after), !streamed && after < announced};
 }
 
 double SecondsOf(const SoundDescription& d, uint64_t dataBytes) {

@@ -9,12 +9,13 @@
 
 namespace zel::tool {
 
-// How much of the data chunk its header announces the file holds.
+// How much of the data chunk its header announces the file holds. A
+// streamed file is not cut short: its header could not know its size.
 struct HeldData {
   uint64_t bytes = 0;
   bool truncated = false;
 };
-HeldData HeldDataOf(const SoundDescription& d, uint64_t fileBytes);
+HeldData HeldDataOf(const SoundDescription& d, uint64_t fileBytes, bool streamed);
 
 // The seconds of sound in this many bytes of the data chunk.
 double SecondsOf(const SoundDescription& d, uint64_t dataBytes);
