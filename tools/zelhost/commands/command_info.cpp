@@ -33,9 +33,10 @@ constexpr const char* kInfoHelp =
     "format tag in hex, the description's fields, and whether the data chunk\n"
     "runs past the end of the file: truncated, held_data_size,\n"
     "held_duration_seconds), blocks apart by an empty line. With --json one\n"
-    "object for one FILE, an array of objects, in order, for several (a file\n"
-    "that fails is {\"file\": ..., \"error\": ...} there). Each file is opened by\n"
-    "the reader itself (its OpenSource), as an import opens it.\n"
+    "object for one FILE, an array of objects, in order, for several; a file\n"
+    "that fails is {\"file\": ..., \"error\": ...}, alone as in the array.\n"
+    "Each file is opened by the reader itself (its OpenSource), as an import\n"
+    "opens it.\n"
     "Each FILE is read where it lies: a folder, pipe or device is refused.\n"
     "  --trace   every host call the module makes, on standard error\n"
     "  -q, --quiet  no warnings\n"
@@ -125,7 +126,7 @@ int Info(const std::vector<std::string>& args) {
       trace.Drain();
       worst = std::max(worst, report.verdict);
       if (report.verdict == Verdict::Failed) Error(path, report.error);
-      if (report.verdict == Verdict::Failed && !(json && several)) continue;
+      if (report.verdict == Verdict::Failed && !json) continue;
       if (!first) out += json ? ",\n" : "\n";
       first = false;
       if (!json) {
