@@ -62,7 +62,6 @@ Result SoundStreamObject::ReadPlain(uint8_t* buffer, uint32_t end, uint32_t* cou
     if (*count == 1 && end - position >= 2) return ErrNotSupported;
     // An odd count leaves its last byte unread: samples are whole.
     r = ByteSwapStream(input_.Get()).ReadSamples(buffer, *count / 2, total);
-    if (*total > *count) *total = *count;
     // Samples smaller than a byte fill the last byte of an odd chunk whole:
     // it comes as stored after the exchanged pairs.
     if (r == Ok && bits != 16 && *count % 2 != 0 && *total == *count - 1 &&

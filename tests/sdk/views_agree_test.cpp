@@ -103,7 +103,7 @@ constexpr PointerLayout kPointerLayout64{16, 8, 32, 20, 8, 16, 24, 48};
 constexpr PointerLayout kPointers = sizeof(void*) == 8 ? kPointerLayout64 : kPointerLayout32;
 static_assert(sizeof(void*) == 4 || sizeof(void*) == 8, "a 32-bit or a 64-bit build");
 
-template <class Init, class Identify, class Header, class ClassInfo, class Sound, class Spec, class Found,
+template <class Init, class Identify, class Header, class ClassInfo, class Sound, class Format, class Identified,
           class Codec>
 constexpr bool PointersWhereTheTableSays() {
   static_assert(offsetof(Init, FolderPath) == kPointers.folderPath &&
@@ -118,7 +118,7 @@ constexpr bool PointersWhereTheTableSays() {
                     offsetof(Header, Allocator) == kPointers.allocator &&
                     sizeof(Header) == kPointers.instanceHeader,
                 "InstanceHeader");
-  static_assert(sizeof(ClassInfo) == 40 && sizeof(Sound) == 356 && sizeof(Spec) == 20 && sizeof(Found) == 172 &&
+  static_assert(sizeof(ClassInfo) == 40 && sizeof(Sound) == 356 && sizeof(Format) == 20 && sizeof(Identified) == 172 &&
                     sizeof(Codec) == 440,
                 "records without pointers: one size on every platform");
   return true;
