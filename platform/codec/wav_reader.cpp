@@ -31,7 +31,7 @@ constexpr uint32_t kLargestFormatChunk = 1 << 16;
 // to give the real one: a length it does not know, as 0xFFFFFFFF is.
 constexpr uint32_t kUnknownLengthOfSox = 0x7FFFF000;
 
-bool UnknownSize(uint32_t size) { return size == 0 || size == 0xFFFFFFFFu || size == kUnknownLengthOfSox; }
+bool UnknownSize(uint32_t size) { return size == 0xFFFFFFFFu || size == kUnknownLengthOfSox; }
 
 uint32_t Load32(const uint8_t* bytes) {
   return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
@@ -155,7 +155,11 @@ WavReader::~WavReader() {
 }
 
 size_t WavReader::ReadSome(uint8_t* bytes, size_t count) {
-  size_t got = 0;
+  // Bytes looked at ahead come first.
+  size_t got = std::min(count, peeked_);
+  std::memcpy(bytes, peek_, got);
+  std::memmove(peek_, peek_ + got, peeked_ - got);
+  peeked_ -= got;
   while (got < count) {
     errno = 0;
     const size_t n = std::fread(bytes + got, 1, count - got, file_);
@@ -199,7 +203,9 @@ void WavReader::ReadHeader() {
   if (!MayBeWave(head, got)) throw WaveError(NotRiff(head, got));
   if (got < sizeof head) HeaderEnds();
   if (std::memcmp(head, "RIFF", 4) == 0) {
-    streamed_ = Load32(head + 4) == 0xFFFFFFFFu;
+    riffSize_ = Load32(head + 4);
+    streamed_ = riffSize_ == 0xFFFFFFFFu;
+    riffUnknown_ = riffSize_ == 0 || streamed_;
     return WalkRiff(false);
   }
   if (std::memcmp(head, "RF64", 4) == 0) return WalkRiff(true);
@@ -234,9 +240,10 @@ void WavReader::WalkRiff(bool rf64) {
       if (!haveFormat_) throw WaveError("the \"data\" chunk comes before the \"fmt \" chunk");
       if (rf64 && size == 0xFFFFFFFFu) {
         if (!ds64Data) throw WaveError("an RF64 file without the \"ds64\" chunk that gives its sizes");
-        return StartData(*ds64Data, streamed_ || *ds64Data == 0 || *ds64Data == ~uint64_t{0});
+        return StartData(*ds64Data, streamed_ || *ds64Data == ~uint64_t{0} ||
+                                        (*ds64Data == 0 && EmptyMeansUnknown()));
       }
-      return StartData(size, streamed_ || UnknownSize(size));
+      return StartData(size, streamed_ || UnknownSize(size) || (size == 0 && EmptyMeansUnknown()));
     }
     if (id == FourCc("fmt ") && !haveFormat_) {
       ReadFormat(size, size & 1);
@@ -248,7 +255,9 @@ void WavReader::WalkRiff(bool rf64) {
         throw WaveError("its \"ds64\" chunk has " + std::to_string(size) + " bytes, not the 24 or more of RF64");
       std::vector<uint8_t> body(static_cast<size_t>(padded));
       if (ReadSome(body.data(), body.size()) != body.size()) HeaderEnds();
-      streamed_ = Load64(body.data()) == ~uint64_t{0};
+      riffSize_ = Load64(body.data());
+      streamed_ = riffSize_ == ~uint64_t{0};
+      riffUnknown_ = riffSize_ == 0 || streamed_;
       ds64Data = Load64(body.data() + 8);
       continue;
     }
@@ -277,6 +286,26 @@ void WavReader::WalkWave64() {
     }
     Skip(body + pad);
   }
+}
+
+// A data size of 0 is a writer's "not known yet", and the data runs to the
+// end, unless the RIFF size counts a chunk after it: then the data is empty
+// and the chunk follows, as it does for a file with no sound and a "LIST"
+// chunk. The RIFF size counts none where it is unknown too (0, all ones, or
+// sox's for a pipe, which counts its unknown data length), where it ends at
+// the data chunk's header, or where the next bytes are no chunk header that
+// fits inside it (they are sound). Those bytes are looked at, not consumed.
+bool WavReader::EmptyMeansUnknown() {
+  const uint64_t counted = position_ - 8;  // what the RIFF size counts up to here
+  if (riffUnknown_ || riffSize_ <= counted || riffSize_ - counted == kUnknownLengthOfSox) return true;
+  uint8_t next[8];
+  const size_t got = ReadSome(next, sizeof next);
+  position_ -= got;
+  std::memcpy(peek_, next, got);
+  peeked_ = got;
+  if (got < sizeof next) return true;
+  const bool named = std::all_of(next, next + 4, [](uint8_t c) { return c >= 0x20 && c <= 0x7E; });
+  return !named || riffSize_ - counted < 8 + uint64_t{Load32(next + 4)};
 }
 
 void WavReader::StartData(uint64_t declared, bool streamed) {

@@ -9,7 +9,10 @@
 //       2 GB); rate0: a sample rate of 0; rate=N: that rate (else 8000);
 //       data=N, riff=N: those sizes in the headers (hex with 0x); rf64: an
 //       RF64 file, sizes in "ds64"; w64: a Wave64 file; bext=N: a chunk of
-//       N bytes before "fmt ", claim=N: that chunk's size field
+//       N bytes before "fmt ", claim=N: that chunk's size field;
+//       ds64riff=N, ds64data=N: those sizes in "ds64"; list: a "LIST" chunk
+//       after the data; cbsize: an 18-byte "fmt " (cbSize 0); align=N,
+//       avg=N: that block align, that byte rate in "fmt "
 //   wav_fixture riff-form FORM OUT a RIFF file of another form (RIFX,
 //                                 AIFF: the opening of those files)
 //   wav_fixture mp3 OUT            the start of an MP3 file, ID3 tag and all
@@ -102,9 +105,14 @@ struct Layout {
   bool w64 = false;
   size_t bext = 0;
   std::optional<uint32_t> bextClaim;  // the size the bext chunk gives
+  std::optional<uint64_t> ds64Riff, ds64Data;
+  bool list = false;
+  bool cbSize = false;
+  std::optional<uint16_t> align;
+  std::optional<uint32_t> avg;
 };
 
-Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSample, bool extensible);
+Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSample, const Layout& layout);
 
 // Wave64: GUIDs for names, 64-bit sizes that count their own 24 bytes,
 // chunks on 8-byte bounds.
@@ -130,7 +138,7 @@ Bytes Wave64(const Bytes& fmt, const Bytes& data) {
 
 Bytes Wav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSample, const Bytes& data,
           const Layout& layout) {
-  const Bytes fmt = Fmt(tag, channels, rate, bytesPerSample, layout.extensible);
+  const Bytes fmt = Fmt(tag, channels, rate, bytesPerSample, layout);
   if (layout.w64) return Wave64(fmt, data);
   Bytes out;
   PutId(out, layout.rf64 ? "RF64" : "RIFF");
@@ -141,7 +149,7 @@ Bytes Wav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSampl
     PutId(out, "ds64");
     Put(out, 28, 4);
     Put(out, 0, 8);  // the RIFF size, set below
-    Put(out, data.size(), 8);
+    Put(out, layout.ds64Data.value_or(data.size()), 8);
     Put(out, data.size() / (channels * bytesPerSample), 8);
     Put(out, 0, 4);
   }
@@ -157,23 +165,35 @@ Bytes Wav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSampl
   Put(out, layout.rf64 ? 0xFFFFFFFFu : layout.data.value_or(static_cast<uint32_t>(data.size())), 4);
   out.insert(out.end(), data.begin(), data.end());
   if (data.size() & 1) out.push_back(0);
+  if (layout.list) {
+    // An INFO list naming the software, as sox and ffmpeg write one.
+    PutId(out, "LIST");
+    Put(out, 22, 4);
+    PutId(out, "INFO");
+    PutId(out, "ISFT");
+    Put(out, 10, 4);
+    const char name[10] = "wav_fixt";
+    out.insert(out.end(), name, name + 10);
+  }
   const uint64_t riff = out.size() - 8;
   const uint32_t given = layout.rf64 ? 0xFFFFFFFFu : layout.riff.value_or(static_cast<uint32_t>(riff));
   for (size_t i = 0; i < 4; ++i) out[riffAt + i] = static_cast<uint8_t>(given >> (8 * i));
   if (layout.rf64)
-    for (size_t i = 0; i < 8; ++i) out[20 + i] = static_cast<uint8_t>(riff >> (8 * i));
+    for (size_t i = 0; i < 8; ++i) out[20 + i] = static_cast<uint8_t>(layout.ds64Riff.value_or(riff) >> (8 * i));
   return out;
 }
 
-Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSample, bool extensible) {
-  const uint16_t align = static_cast<uint16_t>(channels * bytesPerSample);
+Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSample, const Layout& layout) {
+  const bool extensible = layout.extensible;
+  const uint16_t align = layout.align.value_or(static_cast<uint16_t>(channels * bytesPerSample));
   Bytes fmt;
   Put(fmt, extensible ? 0xFFFE : tag, 2);
   Put(fmt, channels, 2);
   Put(fmt, rate, 4);
-  Put(fmt, uint64_t{rate} * align, 4);
+  Put(fmt, layout.avg.value_or(static_cast<uint32_t>(uint64_t{rate} * align)), 4);
   Put(fmt, align, 2);
   Put(fmt, 8u * bytesPerSample, 2);
+  if (layout.cbSize && !extensible) Put(fmt, 0, 2);
   if (extensible) {
     Put(fmt, 22, 2);
     Put(fmt, 8u * bytesPerSample, 2);
@@ -212,6 +232,15 @@ int Pcm(const std::vector<std::string>& args) {
     if (arg.rfind("riff=", 0) == 0) layout.riff = number(arg);
     if (arg.rfind("bext=", 0) == 0) layout.bext = number(arg);
     if (arg.rfind("claim=", 0) == 0) layout.bextClaim = number(arg);
+    auto wide = [](const std::string& text) {
+      return static_cast<uint64_t>(std::strtoull(text.substr(text.find('=') + 1).c_str(), nullptr, 0));
+    };
+    if (arg.rfind("ds64riff=", 0) == 0) layout.ds64Riff = wide(arg);
+    if (arg.rfind("ds64data=", 0) == 0) layout.ds64Data = wide(arg);
+    if (arg.rfind("align=", 0) == 0) layout.align = static_cast<uint16_t>(number(arg));
+    if (arg.rfind("avg=", 0) == 0) layout.avg = number(arg);
+    layout.list |= arg == "list";
+    layout.cbSize |= arg == "cbsize";
   }
   Random random;
   Bytes data;
@@ -260,6 +289,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: wav_fixture CODING CHANNELS FRAMES OUT [extensible] [streamed] [rate0]\n"
                "                   [rate=N] [data=N] [riff=N] [rf64] [w64] [bext=N] [claim=N]\n"
+               "                   [ds64riff=N] [ds64data=N] [list] [cbsize] [align=N] [avg=N]\n"
                "       wav_fixture mp3 OUT | mp3-in-wav OUT | random BYTES OUT | riff-form RIFX|AIFF OUT\n");
   return 2;
 }

@@ -139,6 +139,7 @@ int RunEncode(const EncodeOptions& options) {
     Error(inputName, e.what());
     return 1;
   }
+  if (!plan.warning.empty()) Warning(inputName, plan.warning);
 
   Result why = 0;
   std::string reason;

@@ -1,0 +1,102 @@
+# zelhost encode: WAV inputs whose headers say more than their sizes, read
+# as sox reads them. Included by CMakeLists.txt after encode_tests.cmake,
+# whose encode_test, encode_failure and wav it uses.
+
+# A data size of 0 is "until the end" only where the RIFF size counts no
+# chunk after it; with a LIST chunk counted after it the sound is empty.
+encode_test(empty-data.list ARGS encode @IN@ -o @OUT@ --codec pcm16
+  MAKE ${wav} s16 1 0 @IN@ data=0 list DATA 0 SOX @IN@)
+encode_test(empty-data.list.pipe ARGS encode - -o - --codec ulaw PIPE_IN @IN@ TO stdout-pipe
+  MAKE ${wav} s16 1 0 @IN@ data=0 list DATA 0)
+# The RIFF size ends at the data chunk's header: the sound after it is read.
+encode_test(empty-data.riff-ends-there ARGS encode @IN@ -o @OUT@ --codec pcm16
+  MAKE ${wav} s16 1 3001 @IN@ data=0 riff=36 DATA 6002)
+encode_test(empty-data.riff-of-sox.pipe ARGS encode - -o - --codec pcm16 PIPE_IN @IN@ TO stdout-pipe
+  MAKE ${wav} s16 1 3001 @IN@ data=0 riff=0x7FFFF024 DATA 6002)
+
+# RF64 sizes in "ds64": all zeros (ffmpeg writing to a pipe) and a data size
+# of all ones run to the end; a RIFF size of all ones makes any data size a
+# streamed one (no cut-short warning); a data size of 0 with a chunk counted
+# after it is an empty sound.
+# Each row: the name, the frames, the sizes given, the data bytes encoded.
+set(rows
+  "ds64-zeros|3001|ds64riff=0|ds64data=0|6002"
+  "ds64-data-zero.riff-unknown|3001|ds64riff=0xFFFFFFFFFFFFFFFF|ds64data=0|6002"
+  "ds64-data-all-ones|3001|ds64data=0xFFFFFFFFFFFFFFFF|6002"
+  "ds64-riff-all-ones|3001|ds64riff=0xFFFFFFFFFFFFFFFF|ds64data=0x100000000|6002"
+  "ds64-data-zero.list|0|ds64data=0|list|0")
+foreach(row IN LISTS rows)
+  string(REPLACE "|" ";" row "${row}")
+  list(POP_FRONT row name frames)
+  list(POP_BACK row data)
+  encode_test(rf64.${name} ARGS encode @IN@ -o @OUT@ --codec pcm16
+    MAKE ${wav} s16 1 ${frames} @IN@ rf64 ${row} DATA ${data})
+  encode_test(rf64.${name}.pipe ARGS encode - -o - --codec pcm16 PIPE_IN @IN@ TO stdout-pipe
+    MAKE ${wav} s16 1 ${frames} @IN@ rf64 ${row} DATA ${data})
+endforeach()
+
+# Wave64 chunks start on 8-byte bounds: an 18-byte "fmt " (cbSize, as float
+# and G.711 files have it) is followed by 6 pad bytes before the data. (sox
+# misreads Wave64 floats, so the rows are integers and G.711.)
+foreach(row "s24|1" "ulaw|1" "s16|2")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 coding)
+  list(GET row 1 channels)
+  encode_test(w64.fmt-of-18.${coding}.${channels} ARGS encode @IN@ -o @OUT@ --codec pcm16
+    MAKE ${wav} ${coding} ${channels} 3000 @IN@ w64 cbsize TAG 1 CHANNELS ${channels}
+    SOX @IN@ SOX_TYPE w64)
+endforeach()
+
+# A-law and mu-law are rounded once, from the input's own precision, as sox
+# rounds them: byte for byte sox's codes.
+set(rows "s24|1|" "s32|1|" "f32|1|" "f64|1|" "s16|2|--mono" "s24|2|--mono" "f32|2|--mono")
+foreach(row IN LISTS rows)
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 coding)
+  list(GET row 1 channels)
+  list(GET row 2 mix)
+  set(sox_options "")
+  set(output_channels ${channels})
+  if(mix)
+    set(sox_options -c 1)
+    set(output_channels 1)
+  endif()
+  foreach(codec "alaw|a-law|6" "ulaw|u-law|7")
+    string(REPLACE "|" ";" codec "${codec}")
+    list(GET codec 0 name)
+    list(GET codec 1 encoding)
+    list(GET codec 2 tag)
+    encode_test(${name}.from-${coding}.${channels}${mix} ARGS encode @IN@ -o @OUT@ --codec ${name} ${mix}
+      MAKE ${wav} ${coding} ${channels} 22050 @IN@ TAG ${tag} CHANNELS ${output_channels}
+      SOX @IN@ ${sox_options} SOX_AS ${encoding} 8)
+  endforeach()
+endforeach()
+
+# A byte rate that 32 bits cannot give is refused before anything is
+# written; the same rate in fewer bytes a second is taken, and read back.
+encode_failure(byte-rate-too-large ARGS encode @IN@ -o @OUT@ --codec pcm16
+  MAKE ${wav} s16 1 100 @IN@ rate=3000000000
+  EXPECT "zelhost: @IN@: at 3000000000 Hz, pcm16 mono takes 6000000000 bytes a second, more than a WAV header can give (4294967295)")
+encode_failure(byte-rate-too-large.stereo ARGS encode @IN@ -o @OUT@ --codec pcm16
+  MAKE ${wav} s16 2 100 @IN@ rate=1500000000
+  EXPECT "pcm16 stereo takes 6000000000 bytes a second")
+encode_test(byte-rate.pcm8 ARGS encode @IN@ -o @OUT@ --codec pcm8
+  MAKE ${wav} u8 1 100 @IN@ rate=3000000000 TAG 1 DATA 100 READ_BACK)
+
+# A block align at odds with the samples' size and channels: read as the
+# samples lie, as sox reads them, with a warning.
+set(rows "s16|1|4" "s16|1|1" "s16|1|0" "s16|2|2" "s24|1|4" "u8|1|2")
+foreach(row IN LISTS rows)
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 coding)
+  list(GET row 1 channels)
+  list(GET row 2 align)
+  set(words mono)
+  if(channels EQUAL 2)
+    set(words stereo)
+  endif()
+  string(REGEX REPLACE "[a-z]" "" bits "${coding}")
+  encode_test(align.${coding}.${channels}.${align} ARGS encode @IN@ -o @OUT@ --codec pcm16
+    MAKE ${wav} ${coding} ${channels} 3000 @IN@ align=${align} TAG 1 CHANNELS ${channels}
+    SOX @IN@ WARNING "zelhost.encode.align.${coding}.${channels}.${align}.wav: warning: its block align of ${align} bytes does not fit ${words} of ${bits} bits; read as ")
+endforeach()
