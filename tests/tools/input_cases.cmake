@@ -100,3 +100,19 @@ foreach(row IN LISTS rows)
     MAKE ${wav} ${coding} ${channels} 3000 @IN@ align=${align} TAG 1 CHANNELS ${channels}
     SOX @IN@ WARNING "zelhost.encode.align.${coding}.${channels}.${align}.wav: warning: its block align of ${align} bytes does not fit ${words} of ${bits} bits; read as ")
 endforeach()
+
+# Trims counted as sox counts them, over a table of times at each rate (see
+# check_trims.cmake and trim_times.txt).
+set(stride 1)
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(stride 4)
+endif()
+foreach(rate 8000 22050 44100 48000)
+  add_test(NAME zelhost.decode.trims-as-sox.${rate}
+           COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:zelhost>" "-DFIXTURE=$<TARGET_FILE:wav_fixture>"
+                   "-DRATE=${rate}" "-DTIMES=${CMAKE_CURRENT_SOURCE_DIR}/trim_times.txt"
+                   "-DFOLDER=${bin}/zelhost.trims.${rate}" "-DSTRIDE=${stride}"
+                   "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/check_trims.cmake)
+  set_tests_properties(zelhost.decode.trims-as-sox.${rate} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:")
+endforeach()

@@ -53,7 +53,10 @@ class Import {
       : session_(session), options_(options), trace_(trace) {}
 
   // The reader's answer: 0 when the whole sound went to the writer.
-  Result Run(const std::string& path, uint32_t dataPosition, std::shared_ptr<host::Sink> sink) {
+  // startTime: the --start anchor's time, from the rate the file's head gives.
+  Result Run(const std::string& path, uint32_t dataPosition, std::optional<double> startTime,
+             std::shared_ptr<host::Sink> sink) {
+    startTime_ = startTime;
     const auto classId = session_.ClassForPattern("*.zel");
     if (!classId) return ErrNoClass;
     if (Result r = session_.Module().CreateInstance(*classId, &instance_)) return r;
@@ -101,7 +104,7 @@ class Import {
     auto receptor = host::Ref<host::StreamReceptor>::Adopt(
         new host::StreamReceptor(session_.Host(), DeliveryFor(options_.mode), options_.bufferBytes));
     receptor->SetSink(std::move(sink));
-    if (options_.startSeconds) receptor->StartAtTime(*options_.startSeconds);
+    if (startTime_) receptor->StartAtTime(*startTime_);
     if (options_.startFrame) receptor->StartAtFrame(*options_.startFrame);
     negotiation_ = &receptor->Negotiated();
     const Result r = reader->Push(receptor.Get(), IID_SoundStreamReceptor);
@@ -116,6 +119,7 @@ class Import {
   Trace& trace_;
   host::InstanceRef instance_;
   uint32_t dataPosition_ = 0;
+  std::optional<double> startTime_;
   const host::Negotiation* negotiation_ = nullptr;  // the live receptor's, then a copy
   host::Negotiation described_;
 };
@@ -134,7 +138,7 @@ constexpr int kCutShort = 3;
 void WarnAboutTheFile(const DecodeOptions& options, const SoundDescription& d, uint16_t formatTag,
                       const WavWriter& writer) {
   const std::string name = InputName(options.input);
-  const bool starts = (options.startSeconds && *options.startSeconds > 0) ||
+  const bool starts = (options.startSeconds && !options.startSeconds->IsZero()) ||
                       (options.startFrame && *options.startFrame > 0);
   const bool pastTheEnd = int32_t{d.BytesPerFrame} == 0
                               ? StartFrame(d, options) >= static_cast<uint64_t>(int32_t{d.FrameCount})
@@ -209,7 +213,7 @@ int DecodeOne(Session& session, const DecodeOptions& options, bool announce) {
     progress.Update(done, writer->Layout().expectedBytes);
   });
 
-  Result r = import.Run(input->Path(), head.dataPosition, trim);
+  Result r = import.Run(input->Path(), head.dataPosition, StartAnchorTime(head.sampleRate, options), trim);
   if (r != Ok && trim->Enough()) r = Ok;  // the delivery was ended where the output ends
   bool outputFailed = output->Sink().Failure() != 0;
   if (r == Ok) outputFailed = (r = writer->Finish()) != Ok;
