@@ -1,6 +1,7 @@
 #include "platform/codec/wav_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -61,13 +62,27 @@ bool Opens(const uint8_t* bytes, size_t count, const char* pattern) {
   return true;
 }
 
+bool SameIgnoringCase(const uint8_t* id, const char* name) {
+  for (int i = 0; i < 4; ++i)
+    if (std::tolower(id[i]) != name[i]) return false;
+  return true;
+}
+
+std::string ChunkName(const uint8_t* id) {
+  std::string name(reinterpret_cast<const char*>(id), 4);
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+  return "\"" + name + "\"";
+}
+
 bool MayBeWave(const uint8_t* bytes, size_t count) {
   return Opens(bytes, count, "RIFF????WAVE") || Opens(bytes, count, "RF64????WAVE") ||
          std::memcmp(bytes, kWave64Riff, std::min<size_t>(count, 12)) == 0;
 }
 
-// What a file that is no WAV looks like, where its opening says.
-std::string NotRiff(const uint8_t* bytes, size_t count) {
+}  // namespace
+
+std::string NotWaveText(const uint8_t* bytes, size_t count) {
   std::string seen;
   if (count >= 3 && (std::memcmp(bytes, "ID3", 3) == 0 || (bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0)))
     seen = "it looks like MP3";
@@ -89,8 +104,6 @@ std::string NotRiff(const uint8_t* bytes, size_t count) {
   }
   return "not a RIFF/WAVE file" + (seen.empty() ? "" : " (" + seen + ")");
 }
-
-}  // namespace
 
 std::string FormatTagText(uint16_t tag) {
   struct Named {
@@ -200,7 +213,7 @@ void WavReader::ReadHeader() {
   uint8_t head[12];
   const size_t got = ReadSome(head, sizeof head);
   if (got == 0) throw WaveError("is empty");
-  if (!MayBeWave(head, got)) throw WaveError(NotRiff(head, got));
+  if (!MayBeWave(head, got)) throw WaveError(NotWaveText(head, got));
   if (got < sizeof head) HeaderEnds();
   if (std::memcmp(head, "RIFF", 4) == 0) {
     riffSize_ = Load32(head + 4);
@@ -237,6 +250,9 @@ void WavReader::WalkRiff(bool rf64) {
     const uint32_t id = Load32(chunk), size = Load32(chunk + 4);
     const uint64_t padded = uint64_t{size} + (size & 1);
     if (id == FourCc("data")) {
+      if (!haveFormat_ && !formatInOtherCase_.empty())
+        throw WaveError("no \"fmt \" chunk was found: chunk names are case-sensitive, and its " +
+                        formatInOtherCase_ + " chunk is not one");
       if (!haveFormat_) throw WaveError("the \"data\" chunk comes before the \"fmt \" chunk");
       if (rf64 && size == 0xFFFFFFFFu) {
         if (!ds64Data) throw WaveError("an RF64 file without the \"ds64\" chunk that gives its sizes");
@@ -249,6 +265,7 @@ void WavReader::WalkRiff(bool rf64) {
       ReadFormat(size, size & 1);
       continue;
     }
+    if (formatInOtherCase_.empty() && SameIgnoringCase(chunk, "fmt ")) formatInOtherCase_ = ChunkName(chunk);
     if (rf64 && id == FourCc("ds64") && !ds64Data) {
       // The RIFF size, the data size and the frame count, 64 bits each.
       if (size < 24 || size > kLargestFormatChunk)

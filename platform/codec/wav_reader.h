@@ -74,7 +74,12 @@ class WavReader {
   uint64_t riffSize_ = 0;     // the RIFF size, or RF64's from "ds64"
   bool riffUnknown_ = false;  // 0 or all ones: the writer did not know it
   bool haveFormat_ = false;
+  std::string formatInOtherCase_;  // the name of a "FMT " or the like passed
 };
+
+// What a file that is no RIFF/WAVE file is, in words, from its opening
+// bytes: "not a RIFF/WAVE file (it looks like FLAC)".
+std::string NotWaveText(const uint8_t* bytes, size_t count);
 
 // A format tag in hex with the name of its coding where it is a known one:
 // "0x0055 (MPEG Layer 3)".

@@ -18,6 +18,7 @@
 #include "tools/zelhost/text/messages.h"
 #include "tools/zelhost/output/output_file.h"
 #include "platform/codec/riff_head.h"
+#include "platform/codec/wav_reader.h"
 #include <zel/codec_records.h>
 #include "platform/host/block_receptor.h"
 #include "platform/host/file_source.h"
@@ -148,7 +149,7 @@ void WarnAboutTheFile(const DecodeOptions& options, const SoundDescription& d, u
   const uint32_t bits = d.BitsPerSample;
   if (options.mode == DecodeMode::Plain && formatTag != 1 && bits % 8 != 0)
     Warning(name, "--plain keeps the codec's own " + std::to_string(bits) +
-                      "-bit samples under its format tag " + std::to_string(formatTag) +
+                      "-bit samples under its format tag " + codec::FormatTagText(formatTag) +
                       ", which other tools do not decode");
   else if (options.mode == DecodeMode::Plain && formatTag == 1 && bits != 8 && bits != 16)
     Warning(name, "--plain of " + std::to_string(bits) +
