@@ -116,3 +116,60 @@ foreach(rate 8000 22050 44100 48000)
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/check_trims.cmake)
   set_tests_properties(zelhost.decode.trims-as-sox.${rate} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:")
 endforeach()
+
+# What is wrong with an input, in words: a "FMT " chunk is no "fmt " chunk;
+# a WAV is not a ZEL file, and encode makes one of it; a FLAC file is named
+# as such. By decode, info and encode alike.
+set(caps "no \"fmt \" chunk was found: chunk names are case-sensitive, and its \"FMT \" chunk is not one")
+set(not_zel "not a ZEL file the module reads: zelhost encode makes ZEL files of WAV files: ErrBadFormat (0x800412C2)")
+set(rows
+  "fmt-in-capitals|s16,1,100,@IN@,fmt-in-capitals|${caps}: ErrEndOfData (0x80040054)"
+  "wav-24-bit|s24,1,100,@IN@|it is a WAV file (24-bit PCM, mono), ${not_zel}"
+  "wav-float-stereo|f32,2,100,@IN@|it is a WAV file (32-bit float, stereo), ${not_zel}"
+  "flac|flac,@IN@|not a RIFF/WAVE file (it looks like FLAC): ErrEndOfData (0x80040054)")
+foreach(row IN LISTS rows)
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 name)
+  list(GET row 1 make)
+  list(GET row 2 words)
+  string(REPLACE "," ";" make "${make}")
+  info_test(words.${name} 1 STREAM stderr LINES 1 ARGS info @IN@ MAKE ${wav} ${make}
+    EXPECT "zelhost: @IN@: ${words}\n")
+  set(made ${out}/zelhost.decode-words.${name}.zel)
+  list(TRANSFORM make REPLACE "@IN@" "${made}")
+  decode_failure(words.${name} ARGS decode ${made} -o @OUT@ MAKER ${wav} MAKE ${make}
+    REMOVE ${bin}/zelhost.decode-words.${name}.zel EXPECT "zelhost.decode-words.${name}.zel: ${words}")
+endforeach()
+encode_failure(fmt-in-capitals ARGS encode @IN@ -o @OUT@ MAKE ${wav} s16 1 100 @IN@ fmt-in-capitals
+  EXPECT "zelhost: @IN@: ${caps}\n")
+encode_failure(flac ARGS encode @IN@ -o @OUT@ MAKE ${wav} flac @IN@
+  EXPECT "zelhost: @IN@: not a RIFF/WAVE file (it looks like FLAC)\n")
+
+# Options before the command go to it, on every command.
+set(module $<TARGET_FILE:zelimport>)
+if(WIN32)
+  set(module "Z:${module}")
+endif()
+zelhost_test(before-command.formats 0 STREAM stdout ARGS --module ${module} formats
+  EXPECT "\"Format\" = \"kTavCfFormat_ZEL\"")
+zelhost_test(before-command.info 0 STREAM stdout ARGS --module ${module} --json info ${samples}/speech-ima.zel
+  EXPECT "{\"file\": \"${samples}/speech-ima.zel\", \"codec\": ")
+zelhost_test(before-command.decode 0 STREAM stdout LINES 0
+  ARGS --module ${module} -q decode ${samples}/speech-ulaw.zel -o ${out}/zelhost.before-command.wav
+  EXISTS ${bin}/zelhost.before-command.wav REMOVE ${bin}/zelhost.before-command.wav)
+zelhost_test(before-command.encode 0 STREAM stdout LINES 0
+  ARGS --codec ulaw -o ${out}/zelhost.before-command.zel encode ${samples}/speech.wav
+  EXISTS ${bin}/zelhost.before-command.zel REMOVE ${bin}/zelhost.before-command.zel)
+zelhost_test(before-command.validate 0 STREAM stdout
+  ARGS --module ${module} validate --include exports.exactly-five EXPECT " 0 failed")
+# The module named before the command is the one loaded.
+zelhost_test(before-command.module-absent 1 STREAM stderr ARGS --module ${samples}/absent.so info
+  ${samples}/speech-ima.zel EXPECT "cannot load ${samples}/absent.so")
+zelhost_test(before-command.no-command 2 STREAM stderr ARGS -q EXPECT
+  "zelhost: -q goes with a command, before or after it" "usage: zelhost COMMAND")
+
+# File names in JSON, and a name that is not UTF-8 (Linux only: Windows names
+# are Unicode).
+zel_add_test(zelhost_json_names_tests SOURCES json_names_test.cpp LIBS zel_host zelhost_text)
+target_compile_definitions(zelhost_json_names_tests PRIVATE ZEL_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples")
+add_dependencies(zelhost_json_names_tests zelhost zelimport zelcodec)

@@ -12,11 +12,13 @@
 //       N bytes before "fmt ", claim=N: that chunk's size field;
 //       ds64riff=N, ds64data=N: those sizes in "ds64"; list: a "LIST" chunk
 //       after the data; cbsize: an 18-byte "fmt " (cbSize 0); align=N,
-//       avg=N: that block align, that byte rate in "fmt "
+//       avg=N: that block align, that byte rate in "fmt "; fmt-in-capitals:
+//       the "fmt " chunk named "FMT "
 //   wav_fixture riff-form FORM OUT a RIFF file of another form (RIFX,
 //                                 AIFF: the opening of those files)
 //   wav_fixture mp3 OUT            the start of an MP3 file, ID3 tag and all
 //   wav_fixture mp3-in-wav OUT     a WAV whose data is MPEG Layer 3 (tag 0x55)
+//   wav_fixture flac OUT           the start of a FLAC file
 //   wav_fixture random BYTES OUT   bytes of no format
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +112,7 @@ struct Layout {
   bool cbSize = false;
   std::optional<uint16_t> align;
   std::optional<uint32_t> avg;
+  bool upperFmt = false;  // "FMT ": a name no reader takes for "fmt "
 };
 
 Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSample, const Layout& layout);
@@ -158,7 +161,7 @@ Bytes Wav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSampl
     Put(out, layout.bextClaim.value_or(static_cast<uint32_t>(layout.bext)), 4);
     out.resize(out.size() + layout.bext + (layout.bext & 1), 0);
   }
-  PutId(out, "fmt ");
+  PutId(out, layout.upperFmt ? "FMT " : "fmt ");
   Put(out, fmt.size(), 4);
   out.insert(out.end(), fmt.begin(), fmt.end());
   PutId(out, "data");
@@ -241,6 +244,7 @@ int Pcm(const std::vector<std::string>& args) {
     if (arg.rfind("avg=", 0) == 0) layout.avg = number(arg);
     layout.list |= arg == "list";
     layout.cbSize |= arg == "cbsize";
+    layout.upperFmt |= arg == "fmt-in-capitals";
   }
   Random random;
   Bytes data;
@@ -260,6 +264,12 @@ int main(int argc, char** argv) {
       bytes.insert(bytes.end(), std::begin(header), std::end(header));
       bytes.resize(bytes.size() + 413, 0x55);
     }
+    return Write(args[1], bytes) ? 0 : 1;
+  }
+  if (args.size() == 2 && args[0] == "flac") {
+    // The marker, then a last STREAMINFO block of 34 bytes, then frames.
+    Bytes bytes = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34};
+    bytes.resize(bytes.size() + 34 + 400, 0);
     return Write(args[1], bytes) ? 0 : 1;
   }
   if (args.size() == 2 && args[0] == "mp3-in-wav") {
@@ -290,6 +300,7 @@ int main(int argc, char** argv) {
                "usage: wav_fixture CODING CHANNELS FRAMES OUT [extensible] [streamed] [rate0]\n"
                "                   [rate=N] [data=N] [riff=N] [rf64] [w64] [bext=N] [claim=N]\n"
                "                   [ds64riff=N] [ds64data=N] [list] [cbsize] [align=N] [avg=N]\n"
-               "       wav_fixture mp3 OUT | mp3-in-wav OUT | random BYTES OUT | riff-form RIFX|AIFF OUT\n");
+               "                   [fmt-in-capitals]\n"
+               "       wav_fixture mp3 OUT | mp3-in-wav OUT | flac OUT | random BYTES OUT | riff-form RIFX|AIFF OUT\n");
   return 2;
 }
