@@ -173,3 +173,28 @@ zelhost_test(before-command.no-command 2 STREAM stderr ARGS -q EXPECT
 zel_add_test(zelhost_json_names_tests SOURCES json_names_test.cpp LIBS zel_host zelhost_text)
 target_compile_definitions(zelhost_json_names_tests PRIVATE ZEL_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples")
 add_dependencies(zelhost_json_names_tests zelhost zelimport zelcodec)
+
+# A file of more frames than 31 bits count (2.5 billion 8-bit frames, a
+# sparse file): info shows them in 64 bits, and the module's own capped count
+# beside them; --start-frame reaches past 2^31 as --plain delivers there.
+set(big data=2500000000 size=2500000044)
+info_test(frames-past-31-bits 0 STREAM stdout ARGS info @IN@ MAKE ${wav} u8 1 0 @IN@ ${big}
+  EXPECT "frame_count: 2500000000\nmodule_frame_count: 2147483647\n"
+         "duration_seconds: 312500.000\ntruncated: false\n")
+info_test(frames-past-31-bits.json 0 STREAM stdout ARGS info --json @IN@ MAKE ${wav} u8 1 0 @IN@ ${big}
+  EXPECT "\"frame_count\": 2500000000, \"module_frame_count\": 2147483647, ")
+decode_test(start-frame-past-31-bits ARGS decode ${out}/zelhost.start-frame-big.zel -o @OUT@ --plain
+  --start-frame 2499999000 FORM wav BITS 8 DATA 1000
+  MAKER ${wav} MAKE u8 1 0 ${out}/zelhost.start-frame-big.zel ${big}
+  REMOVE ${bin}/zelhost.start-frame-big.zel)
+# A start frame whose bytes are past 32 bits is past the end, not a position
+# wrapped back into the sound (16-bit stereo: 2^30 frames are 2^32 bytes).
+set(wraps ${bin}/zelhost.start-frame-wraps)
+add_test(NAME zelhost.decode.start-frame-past-32-bit-bytes
+         COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:zelhost>"
+                 "-DARGS=decode;${out}/zelhost.start-frame-wraps.zel;-o;${out}/zelhost.start-frame-wraps.wav;--plain;--start-frame;1073741824"
+                 "-DEXIT=0" "-DSTREAM=stderr" "-DLINES=1"
+                 "-DEXPECT=warning: the start is at or past the end of the sound; the output holds none"
+                 "-DMAKE=${wav};s16;2;100;${out}/zelhost.start-frame-wraps.zel"
+                 "-DREMOVE=${wraps}.zel;${wraps}.wav" "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/check_command.cmake)

@@ -13,7 +13,8 @@
 //       ds64riff=N, ds64data=N: those sizes in "ds64"; list: a "LIST" chunk
 //       after the data; cbsize: an 18-byte "fmt " (cbSize 0); align=N,
 //       avg=N: that block align, that byte rate in "fmt "; fmt-in-capitals:
-//       the "fmt " chunk named "FMT "
+//       the "fmt " chunk named "FMT "; size=N: the file made N bytes long,
+//       the rest a hole (zeros that take no room)
 //   wav_fixture riff-form FORM OUT a RIFF file of another form (RIFX,
 //                                 AIFF: the opening of those files)
 //   wav_fixture mp3 OUT            the start of an MP3 file, ID3 tag and all
@@ -42,6 +43,20 @@ bool Write(const std::string& path, const Bytes& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+// Makes the file this long by writing its last byte: the bytes between are
+// a hole, zeros that take no room, so a test can have a file of gigabytes.
+bool Extend(const std::string& path, uint64_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "r+b");
+  if (file == nullptr) return false;
+#if defined(_WIN32)
+  const bool placed = _fseeki64(file, static_cast<__int64>(size - 1), SEEK_SET) == 0;
+#else
+  const bool placed = fseeko(file, static_cast<off_t>(size - 1), SEEK_SET) == 0;
+#endif
+  const bool written = placed && std::fputc(0, file) == 0;
   return std::fclose(file) == 0 && written;
 }
 
@@ -113,6 +128,7 @@ struct Layout {
   std::optional<uint16_t> align;
   std::optional<uint32_t> avg;
   bool upperFmt = false;  // "FMT ": a name no reader takes for "fmt "
+  std::optional<uint64_t> fileSize;  // the file made this long, sparse
 };
 
 Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSample, const Layout& layout);
@@ -245,11 +261,13 @@ int Pcm(const std::vector<std::string>& args) {
     layout.list |= arg == "list";
     layout.cbSize |= arg == "cbsize";
     layout.upperFmt |= arg == "fmt-in-capitals";
+    if (arg.rfind("size=", 0) == 0) layout.fileSize = wide(arg);
   }
   Random random;
   Bytes data;
   for (size_t i = 0; i < frames * channels; ++i) Sample(data, *coding, i, random);
-  return Write(args[3], Wav(coding->tag, channels, rate, coding->bytes, data, layout)) ? 0 : 1;
+  if (!Write(args[3], Wav(coding->tag, channels, rate, coding->bytes, data, layout))) return 1;
+  return !layout.fileSize || Extend(args[3], *layout.fileSize) ? 0 : 1;
 }
 
 }  // namespace
@@ -300,7 +318,7 @@ int main(int argc, char** argv) {
                "usage: wav_fixture CODING CHANNELS FRAMES OUT [extensible] [streamed] [rate0]\n"
                "                   [rate=N] [data=N] [riff=N] [rf64] [w64] [bext=N] [claim=N]\n"
                "                   [ds64riff=N] [ds64data=N] [list] [cbsize] [align=N] [avg=N]\n"
-               "                   [fmt-in-capitals]\n"
+               "                   [fmt-in-capitals] [size=N]\n"
                "       wav_fixture mp3 OUT | mp3-in-wav OUT | flac OUT | random BYTES OUT | riff-form RIFX|AIFF OUT\n");
   return 2;
 }

@@ -106,7 +106,7 @@ class Import {
         new host::StreamReceptor(session_.Host(), DeliveryFor(options_.mode), options_.bufferBytes));
     receptor->SetSink(std::move(sink));
     if (startTime_) receptor->StartAtTime(*startTime_);
-    if (options_.startFrame) receptor->StartAtFrame(*options_.startFrame);
+    if (options_.startFrame) receptor->StartAtFrame(static_cast<int32_t>(StartAnchorFrame(options_)));
     negotiation_ = &receptor->Negotiated();
     const Result r = reader->Push(receptor.Get(), IID_SoundStreamReceptor);
     trace_.Drain();
@@ -143,7 +143,7 @@ void WarnAboutTheFile(const DecodeOptions& options, const SoundDescription& d, u
                       (options.startFrame && *options.startFrame > 0);
   const bool pastTheEnd = int32_t{d.BytesPerFrame} == 0
                               ? StartFrame(d, options) >= static_cast<uint64_t>(int32_t{d.FrameCount})
-                              : StartByte(d, options).value_or(0) >= uint32_t{d.DataSize};
+                              : StartByte(d, options).value_or(UINT32_MAX) >= uint32_t{d.DataSize};
   if (starts && pastTheEnd)
     Warning(name, "the start is at or past the end of the sound; the output holds none");
   const uint32_t bits = d.BitsPerSample;

@@ -44,7 +44,8 @@ const char* const kDecodeHelp =
     "                     cannot fill is its error\n"
     "  --start SECONDS    the output starts at this time (a decimal: times are\n"
     "                     rounded to the nearest frame, as sox rounds them) ...\n"
-    "  --start-frame N    ... or at this sample frame; either implies --via stream.\n"
+    "  --start-frame N    ... or at this sample frame (64 bits); either implies\n"
+    "                     --via stream.\n"
     "                     Where the stream's anchors cannot place a frame (the speech\n"
     "                     codec), the sound is decoded from the start and what comes\n"
     "                     before is dropped\n"
@@ -68,7 +69,7 @@ const char* const kDecodeHelp =
 namespace {
 
 std::optional<uint64_t> WholeNumber(const std::string& text) {
-  if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos)
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   return std::strtoull(text.c_str(), nullptr, 10);
 }
@@ -124,9 +125,9 @@ DecodeOptions ParseDecodeOptions(const std::vector<std::string>& args) {
   options.startSeconds = SecondsOption(line, "--start");
   if (const auto frame = line.Value("--start-frame")) {
     const auto n = WholeNumber(*frame);
-    if (!n || *n > 0x7FFFFFFF)
-      throw UsageError{"--start-frame takes a frame number from 0 to 2147483647, not " + *frame};
-    options.startFrame = static_cast<int32_t>(*n);
+    // Any frame a file can hold: 4-bit sound has more than 32 bits count.
+    if (!n) throw UsageError{"--start-frame takes a frame number, 0 or more, not " + *frame};
+    options.startFrame = *n;
   }
   options.endSeconds = SecondsOption(line, "--end");
   options.durationSeconds = SecondsOption(line, "--duration");

@@ -27,7 +27,7 @@ struct DecodeOptions {
   bool viaStream = false;
   uint32_t bufferBytes = 65536;
   std::optional<TimeOption> startSeconds;
-  std::optional<int32_t> startFrame;
+  std::optional<uint64_t> startFrame;
   std::optional<TimeOption> endSeconds;       // --end: the time the output ends at
   std::optional<TimeOption> durationSeconds;  // --duration: how long the output lasts
   bool noClobber = false;

@@ -39,9 +39,13 @@ std::optional<double> StartAnchorTime(uint32_t sampleRate, const DecodeOptions& 
 }
 
 uint64_t StartFrame(const SoundDescription& d, const DecodeOptions& options) {
-  if (options.startFrame) return static_cast<uint64_t>(*options.startFrame);
+  if (options.startFrame) return *options.startFrame;
   if (options.startSeconds) return FramesAt(d, *options.startSeconds).value_or(0);
   return 0;
+}
+
+uint32_t StartAnchorFrame(const DecodeOptions& options) {
+  return static_cast<uint32_t>(std::min<uint64_t>(options.startFrame.value_or(0), UINT32_MAX));
 }
 
 std::optional<uint32_t> StartByte(const SoundDescription& d, const DecodeOptions& options) {
@@ -51,9 +55,15 @@ std::optional<uint32_t> StartByte(const SoundDescription& d, const DecodeOptions
     if (!landed) return std::nullopt;
     frame = *landed;
   } else if (options.startFrame) {
-    frame = static_cast<uint32_t>(*options.startFrame);
+    frame = StartAnchorFrame(options);
   }
-  return static_cast<uint32_t>(static_cast<uint32_t>(int32_t{d.BytesPerFrame}) * frame);
+  // The stream's position is 32 bits: a start past them is past the end of
+  // any sound, where the stream would land somewhere wrapped around.
+  const uint64_t byte = uint64_t{static_cast<uint32_t>(int32_t{d.BytesPerFrame})} * frame;
+  if (byte + uint32_t{d.DataPosition} > UINT32_MAX ||
+      (options.startFrame && *options.startFrame > UINT32_MAX && int32_t{d.BytesPerFrame} != 0))
+    return std::nullopt;
+  return static_cast<uint32_t>(byte);
 }
 
 TrimPlan TrimFor(const SoundDescription& d, const DecodeOptions& options) {
@@ -70,6 +80,12 @@ TrimPlan TrimFor(const SoundDescription& d, const DecodeOptions& options) {
   }
   const uint64_t start = StartFrame(d, options);
   if (starts && int32_t{d.BytesPerFrame} == 0) plan.skip = start * frameBytes;
+  // A start the stream cannot place is past the end: nothing of what it
+  // delivers belongs to the output.
+  if (starts && !StartByte(d, options)) {
+    plan.limit = 0;
+    return plan;
+  }
   std::optional<uint64_t> frames;
   if (options.durationSeconds) frames = FramesAt(d, *options.durationSeconds);
   if (options.endSeconds)
