@@ -55,7 +55,8 @@ constexpr const char* kEncodeHelp =
     "The output is written as the path points (see zelhost decode --help).\n"
     "Exit codes: 0 done, 1 failure (nothing written), 2 usage, 3 the input's data\n"
     "chunk runs past its end (what it holds is encoded, with a warning); of\n"
-    "several files, the worst.\n";
+    "several files, the worst; 141 with -d, the reader of the lines went away:\n"
+    "every file was still converted.\n";
 
 struct EncodeOptions {
   std::vector<std::string> inputs;  // as given

@@ -38,7 +38,9 @@ constexpr const char* kUsage =
     "`zelhost COMMAND --help` (or `zelhost help COMMAND`) describes a command's\n"
     "options. --version shows the versions of zelhost and of the module it loads\n"
     "(with --module PATH, that module's).\n"
-    "Exit codes: 0 done, 1 failure, 2 a usage mistake, 3 a file cut short.\n";
+    "Exit codes: 0 done, 1 failure, 2 a usage mistake, 3 a file cut short,\n"
+    "141 the reader of the lines on standard output went away (every file was\n"
+    "still converted).\n";
 
 const char* const kCommands[] = {"formats", "info", "decode", "encode", "validate", "__validate-check"};
 
@@ -111,6 +113,11 @@ int Flushed(int code) {
   const int cause = zel::tool::FlushText();
   std::cout.flush();
   if (cause == 0 && std::cout.good() && !std::ferror(stdout)) return code;
+  if (cause == EPIPE && code != 2) {
+    std::cerr << "zelhost: standard output: its reader went away, so lines were lost; "
+                 "every file was still converted\n";
+    return code == 0 ? zel::tool::kLinesLostExit : code;
+  }
   if (code == 1 || code == 2) return code;  // said already
   std::cerr << "zelhost: standard output: cannot write"
             << (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string()) << "\n";

@@ -205,6 +205,11 @@ std::FILE* ThroughDescriptor(int descriptor, int* error) {
   *error = EBADF;
   return nullptr;
 #else
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) {
+    *error = flags == -1 ? errno : EBADF;
+    return nullptr;
+  }
   const int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
   if (copy < 0) {
     *error = errno;
@@ -216,6 +221,31 @@ std::FILE* ThroughDescriptor(int descriptor, int* error) {
     close(copy);
   }
   return file;
+#endif
+}
+
+// Why a descriptor cannot be written, in words: not open, or open for
+// reading only (standard input, as the shell opens it).
+std::string DescriptorProblem(int descriptor, int error) {
+  const std::string name = "descriptor " + std::to_string(descriptor);
+#if !defined(_WIN32)
+  if (error == EBADF && fcntl(descriptor, F_GETFL) != -1) return name + " is open for reading only";
+  if (error == EBADF) return name + " is not open";
+#endif
+  return name + ": " + std::strerror(error);
+}
+
+// The descriptor is open on the input: the same file, however it was named
+// (/dev/fd/3 3<>in.zel).
+bool DescriptorOnInput(int descriptor, const std::string& input) {
+#if defined(_WIN32)
+  (void)descriptor;
+  (void)input;
+  return false;
+#else
+  struct stat open, named;
+  return !input.empty() && fstat(descriptor, &open) == 0 && stat(input.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 #endif
 }
 
@@ -322,13 +352,18 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
   const Destination to = path == "-" ? Destination{path, 1, std::nullopt} : Follow(path);
   if (to.descriptor) {
     IgnoreBrokenPipes();
-    Parts parts{path, to.path, "", false, nullptr, *to.descriptor == 1};
-    if (*to.descriptor > 2) {
+    const int descriptor = *to.descriptor;
+    if (DescriptorOnInput(descriptor, checks.input))
+      return Refuse(0, "is the input file (descriptor " + std::to_string(descriptor) +
+                           " is open on it); the output must go elsewhere", why, reason);
+    // Standard output and standard error are written through their streams;
+    // any other descriptor, standard input among them, through a copy of it.
+    Parts parts{path, to.path, "", false, nullptr, descriptor == 1};
+    if (descriptor != 1 && descriptor != 2) {
       int error = 0;
-      parts.file = ThroughDescriptor(*to.descriptor, &error);
+      parts.file = ThroughDescriptor(descriptor, &error);
       if (parts.file == nullptr)
-        return Refuse(0, "cannot write: descriptor " + std::to_string(*to.descriptor) + ": " +
-                             std::strerror(error), why, reason);
+        return Refuse(0, "cannot write: " + DescriptorProblem(descriptor, error), why, reason);
     }
     std::unique_ptr<OutputFile> output(new OutputFile(std::move(parts)));
     if (IsTerminal(output->sink_->File()))
