@@ -128,7 +128,13 @@ Result RewriteHeader(host::FileSink& sink, const codec::WaveFormat& format, uint
   return sink.Flush();
 }
 
-int RunEncode(const EncodeOptions& options) {
+// What EncodeInto answers when the output's folder ran out of room for the
+// temporary file: nothing said yet, the run is to be made again with the
+// temporary elsewhere (an input read by its path can be read again).
+constexpr int kAgainElsewhere = -1;
+
+int EncodeInto(const EncodeOptions& options, bool elsewhere) {
+  const bool mayRunAgain = !elsewhere && options.input != "-";
   const std::string inputName = InputName(options.input);
   const std::string outputName = OutputName(options.output);
   std::unique_ptr<codec::WavReader> reader;
@@ -143,7 +149,8 @@ int RunEncode(const EncodeOptions& options) {
 
   Result why = 0;
   std::string reason;
-  const OutputChecks checks{options.input == "-" ? "" : options.input, options.noClobber};
+  OutputChecks checks{options.input == "-" ? "" : options.input, options.noClobber};
+  checks.temporaryElsewhere = elsewhere;
   const auto output = OutputFile::Open(options.output, checks, &why, &reason);
   if (!output) {
     Error(outputName, reason, why);
@@ -152,9 +159,11 @@ int RunEncode(const EncodeOptions& options) {
   host::FileSink& sink = output->Sink();
   auto writeFailed = [&](Result r) {
     const bool gone = output->ReaderGone();  // a closed pipe: the reader took what it wanted
+    const bool again = mayRunAgain && output->OutOfRoomInFolder();
     output->Abandon();
+    if (again) return kAgainElsewhere;
     if (gone) return 0;
-    Error(outputName, "cannot write: " + sink.Reason(), r);
+    Error(outputName, "cannot write: " + WriteFailureWords(sink.Reason()), r);
     return 1;
   };
 
@@ -222,6 +231,7 @@ int RunEncode(const EncodeOptions& options) {
   }
   if (Result r = output->Commit(&reason)) {
     if (output->ReaderGone()) return 0;
+    if (mayRunAgain && output->OutOfRoomInFolder()) return kAgainElsewhere;
     Error(outputName, reason, r);
     return 1;
   }
@@ -237,6 +247,11 @@ int RunEncode(const EncodeOptions& options) {
     return 3;
   }
   return 0;
+}
+
+int RunEncode(const EncodeOptions& options) {
+  const int code = EncodeInto(options, false);
+  return code == kAgainElsewhere ? EncodeInto(options, true) : code;
 }
 
 // Each input into the folder, one line each: the worst exit code.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -148,5 +149,11 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if !defined(_WIN32)
+  // A file that grows past the size limit (ulimit -f) fails its write with
+  // EFBIG, which the run reports, naming the limit, and undoes as any failed
+  // write; the signal would end the run without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   return Flushed(Main(Arguments(argc, argv)));
 }
