@@ -13,3 +13,13 @@ zel_add_test(zelhost_pipeline_tests SOURCES pipeline_test.cpp LIBS zel_host)
 target_compile_definitions(zelhost_pipeline_tests PRIVATE ZEL_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples")
 add_dependencies(zelhost_pipeline_tests zelhost zel_fixture zelimport zelcodec
                  zelimport-tools-delivers-more)
+
+zel_add_test(zelhost_file_systems_tests SOURCES file_systems_test.cpp LIBS zel_host)
+target_compile_definitions(zelhost_file_systems_tests PRIVATE ZEL_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples")
+add_dependencies(zelhost_file_systems_tests zelhost zel_fixture zelimport zelcodec)
+
+# A module whose DllCanUnloadNow never answers 0.
+zel_edited_module(zelimport-tools-cannot-unload ${CMAKE_CURRENT_SOURCE_DIR}/edits/cannot-unload.cmake)
+zel_add_test(zelhost_workers_tests SOURCES workers_test.cpp LIBS zel_host)
+target_compile_definitions(zelhost_workers_tests PRIVATE ZEL_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples")
+add_dependencies(zelhost_workers_tests zelhost zel_fixture zelimport zelcodec zelimport-tools-cannot-unload)

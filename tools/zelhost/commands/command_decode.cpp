@@ -279,6 +279,7 @@ int RunDecode(const DecodeOptions& options) {
   BatchWork work;
   work.files = options.inputs.size();
   work.name = [&](size_t i) { return InputName(options.inputs[i]); };
+  work.outputFolder = options.folder;
   work.begin = [&] {
     try {
       session.emplace(ModulePath(options.module ? &*options.module : nullptr));

@@ -269,6 +269,7 @@ int EncodeIntoFolder(const EncodeOptions& options) {
   BatchWork work;
   work.files = options.inputs.size();
   work.name = [&](size_t i) { return InputName(options.inputs[i]); };
+  work.outputFolder = options.folder;
   work.begin = work.end = [] { return 0; };
   work.run = [&](size_t i) {
     EncodeOptions one = each;

@@ -74,6 +74,21 @@ void RemoveTemporary(const std::string& path) {
   ForgetTemporary(path);
 }
 
+void RemoveTemporariesOf(long processId, const std::string& folder) {
+  const std::string mark = "zelhost-" + std::to_string(processId) + "-";
+  std::error_code error;
+  for (std::filesystem::directory_iterator at(codec::PathOf(folder), error), end; !error && at != end;
+       at.increment(error)) {
+    const std::string name = codec::Utf8Of(at->path().filename());
+    const size_t found = name.find(mark);
+    if (found == 0 || (found != std::string::npos && name[0] == '.' && name.size() > 5 &&
+                       name.compare(name.size() - 5, 5, ".part") == 0)) {
+      std::error_code ignored;
+      std::filesystem::remove(at->path(), ignored);
+    }
+  }
+}
+
 std::string SystemTemporaryFolder() {
   std::error_code error;
   const auto folder = std::filesystem::temp_directory_path(error);
