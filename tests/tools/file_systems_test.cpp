@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -145,6 +146,29 @@ TEST_F(FileSystemsTest, AFileThatMayNotBeWrittenIsSaidInTheSystemsWords) {
               std::string::npos)
         << Errors();
   }
+}
+
+// A temporary folder that is not there (TMPDIR=/nonexistent) is named, as
+// the folder that was tried, where a temporary file must go there: the new
+// content of a file whose folder takes no new file, a pipe's sound held until
+// its size is known.
+TEST_F(FileSystemsTest, ATemporaryFolderThatIsNotThereIsNamed) {
+  if (geteuid() == 0 && std::system("command -v setpriv >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no setpriv to run as another user";
+  EXPECT_EQ(Shell("mkdir shut; printf old > shut/o.wav; chmod 555 shut; TMPDIR=/nonexistent "
+                  "\"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o shut/o.wav; s=$?; "
+                  "[ \"$(cat shut/o.wav)\" = old ] || s=92; chmod 755 shut; exit $s",
+                  true),
+            1);
+  EXPECT_EQ(Errors(), "zelhost: shut/o.wav: cannot make a temporary file in shut (Permission denied) or "
+                      "in /nonexistent: No such file or directory: ErrFileNotFound (0x80070002)\n");
+  // A WAV whose size its header does not give, from a pipe to a pipe.
+  EXPECT_EQ(Shell("\"$(dirname \"$ZELHOST\")/wav_fixture\" s16 1 1000 streamed.wav streamed; "
+                  "cat streamed.wav | TMPDIR=/nonexistent \"$ZELHOST\" encode - --codec pcm16 -o - | cat > "
+                  "got.out; exit ${PIPESTATUS[1]}"),
+            1);
+  EXPECT_EQ(Errors(), "zelhost: standard output: cannot hold the sound until its size is known: cannot "
+                      "make a temporary file in /nonexistent: No such file or directory\n");
 }
 
 }  // namespace
