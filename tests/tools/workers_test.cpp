@@ -25,11 +25,12 @@ const char* const kChildren =
 // A worker killed in the middle of a file fails that file and the run; the
 // others are written, their lines in order.
 TEST_F(WorkersTest, AWorkerKilledBySignalFailsTheRun) {
-  for (const char* signal : {"KILL", "SEGV"}) {
+  // ABRT, as a crash would, where a sanitizer takes SEGV for its own.
+  for (const char* signal : {"KILL", "ABRT"}) {
     SCOPED_TRACE(signal);
     const std::string script =
         std::string(kChildren) +
-        "rm -rf in out; mkdir in out; mkfifo in/a.zel\n"
+        "ulimit -c 0; rm -rf in out; mkdir in out; mkfifo in/a.zel\n"
         "for n in b c d e; do cp \"$SAMPLES/speech-ima.zel\" in/$n.zel; done\n"
         "exec 3<>in/a.zel\n"  // a writer, so the worker's open of it does not wait
         "\"$ZELHOST\" decode in/*.zel -d out -j 2 > lines &\npid=$!\n"
