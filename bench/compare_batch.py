@@ -17,9 +17,9 @@ import subprocess
 import time
 
 SAMPLE = "speech-ima.zel"
-SERIAL_TARGET = 3.0     # at most this many times cp's time
-JOBS_TARGET = 5.0       # at least this many times faster than xargs -P of sox
-SINGLE_TARGET = 1.0     # at most sox's time
+SERIAL_TARGET = 2.5     # at most this many times cp's time
+JOBS_TARGET = 8.0       # at least this many times faster than xargs -P of sox
+SINGLE_TARGET = 0.8     # at most this many times sox's time
 SINGLE_RUNS = 20        # single-file runs of each command per round
 
 

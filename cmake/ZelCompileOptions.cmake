@@ -59,6 +59,11 @@ endif()
 # which frees it as the object is unloaded.
 if(NOT WIN32 AND NOT ZEL_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_link_options(-static-libstdc++ -static-libgcc)
+  # Each function and object in a section of its own, and the linker drops
+  # those nothing reaches: the runtime's copy then brings only what is used,
+  # and a program maps and faults in fewer pages at start.
+  add_compile_options(-ffunction-sections -fdata-sections)
+  add_link_options(-Wl,--gc-sections)
   add_library(zel_give_back_pool OBJECT ${CMAKE_SOURCE_DIR}/platform/runtime/give_back_pool.cpp)
   set_target_properties(zel_give_back_pool PROPERTIES POSITION_INDEPENDENT_CODE ON)
   link_libraries("$<$<OR:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>,$<STREQUAL:$<TARGET_PROPERTY:TYPE>,MODULE_LIBRARY>>:zel_give_back_pool>")

@@ -245,7 +245,7 @@ encode_failure(rate-zero ARGS encode @IN@ -o @OUT@ MAKE ${wav} s16 1 100 @IN@ ra
 encode_failure(no-such-folder ARGS encode ${samples}/speech.wav -o ${out}/absent/x.zel
   EXPECT "zelhost: ${out}/absent/x.zel: no such folder: " ": ErrFileNotFound (0x80070002)\n")
 encode_failure(output-is-a-folder ARGS encode ${samples}/speech.wav -o ${out}
-  EXPECT "zelhost: ${out}: is a folder: ErrAccessDenied (0x80070005)\n")
+  EXPECT "zelhost: ${out}: is a folder (-d ${out} writes into it): ErrAccessDenied (0x80070005)\n")
 # A failure leaves an earlier file of the output's name as it was; so do the
 # refusals of an existing output with -n and of the input as the output.
 encode_failure(keeps-the-earlier-output ARGS encode ${root}/README.md -o @OUT@

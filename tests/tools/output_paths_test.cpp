@@ -512,10 +512,10 @@ TEST_F(OutputPathsTest, ANameAsLongAsTheFolderTakesIsWritten) {
 }
 
 // A write that fails is named by its cause: a full disk as one, a file grown
-// past the size the process may write (ulimit -f, its signal ignored) in the
-// system's words and not as a full disk; where that signal ends the run, it
-// ends it as an interruption does. Nothing is left behind, and the earlier
-// file stays as it was.
+// past the size the process may write (ulimit -f) in the system's words with
+// the limit named, and not as a full disk, whether the shell ignores the
+// limit's signal or not (zelhost does). Nothing is left behind, and the
+// earlier file stays as it was.
 TEST_F(OutputPathsTest, AFailedWriteIsNamedByItsCause) {
   const std::string limited = "printf old > out; trap '' XFSZ; ulimit -f 16; \"$ZELHOST\" ";
   struct Case {
@@ -530,9 +530,18 @@ TEST_F(OutputPathsTest, AFailedWriteIsNamedByItsCause) {
        "out: cannot write: File too large"},
       {"encode past the size limit", limited + "encode \"$SAMPLES/speech.wav\" -o out --codec pcm16",
        "out: cannot write: File too large"},
-      {"decode ended by the size limit's signal",
-       "printf old > out; ulimit -f 16; \"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o out", "",
-       128 + SIGXFSZ},
+      {"decode, the size limit's signal not ignored",
+       "printf old > out; ulimit -f 16; \"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o out",
+       "zelhost: out: cannot write: File too large (this process may write files of at most 16384 "
+       "bytes: ulimit -f): ErrHostFailure (0x80004005)\n"},
+      {"encode, the size limit's signal not ignored",
+       "printf old > out; ulimit -f 16; \"$ZELHOST\" encode \"$SAMPLES/speech.wav\" -o out --codec pcm16",
+       "zelhost: out: cannot write: File too large (this process may write files of at most 16384 "
+       "bytes: ulimit -f)"},
+      {"decode to standard output, the size limit's signal not ignored",
+       "printf old > out; ulimit -f 16; \"$ZELHOST\" decode \"$SAMPLES/speech-ulaw.zel\" -o - > big",
+       "zelhost: standard output: cannot write: File too large (this process may write files of at "
+       "most 16384 bytes: ulimit -f)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "tools/zelhost/batch/batch.h"
 
+#include <csignal>
 #include <thread>
 
 #if defined(__GLIBC__)
@@ -52,6 +53,12 @@ unsigned JobsOption(const CommandLine& line) {
 
 int RunBatch(const BatchWork& work, unsigned jobs) {
   if (jobs > work.files) jobs = static_cast<unsigned>(work.files);
+#if !defined(_WIN32)
+  // A reader of the lines that goes away (`| head -1`) makes their writes
+  // fail, which main reports at the end; it must not end the run, whose
+  // files are still to convert.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   KeepTheHeap();  // workers forked later keep it as well
   if (jobs <= 1) return RunHere(work);
   return RunInWorkers(work, jobs);

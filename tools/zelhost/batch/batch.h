@@ -21,6 +21,9 @@ struct BatchWork {
   std::function<int(size_t)> run;
   // After a process's last file: 0, or 1 when something went wrong.
   std::function<int()> end;
+  // The folder the outputs go to, where a worker that dies without a word
+  // may leave a temporary file; empty for none.
+  std::string outputFolder;
 };
 
 // Of two exit codes, the one a run of both ends with: a failure outweighs a

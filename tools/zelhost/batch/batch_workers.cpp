@@ -330,6 +330,13 @@ class Workers {
     int status = 0;
     while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (WIFSIGNALED(status) || !worker.files.empty()) {
+      // Killed, or gone in the middle of a file, it may not have removed its
+      // temporary files (an input's copy, an output under its temporary
+      // name): they are its parent's to remove.
+      RemoveTemporariesOf(worker.pid, SystemTemporaryFolder());
+      if (!work_.outputFolder.empty()) RemoveTemporariesOf(worker.pid, work_.outputFolder);
+    }
     worker.pid = -1;
     for (int* fd : {&worker.out, &worker.err}) {
       fcntl(*fd, F_SETFL, 0);

@@ -176,19 +176,34 @@ std::string ImportProblem(const Import& import, const DecodeOptions& options,
   return "the import failed while delivering the sound";
 }
 
+// What DecodeInto answers when the output's folder ran out of room for the
+// temporary file: nothing said yet, the run is to be made again with the
+// temporary elsewhere.
+constexpr int kAgainElsewhere = -1;
+
+int DecodeInto(Session& session, const DecodeOptions& options, const InputFile* input,
+               bool announce, bool elsewhere);
+
 // Decodes options.input to options.output in the session: the exit code.
 int DecodeOne(Session& session, const DecodeOptions& options, bool announce) {
-  const std::string inputName = InputName(options.input);
-  const std::string outputName = OutputName(options.output);
   std::string problem;
   const auto input = InputFile::Open(options.input, &problem);
   if (!input) {
-    Error(inputName, problem);
+    Error(InputName(options.input), problem);
     return kFailed;
   }
+  const int code = DecodeInto(session, options, input.get(), announce, false);
+  return code == kAgainElsewhere ? DecodeInto(session, options, input.get(), announce, true) : code;
+}
+
+int DecodeInto(Session& session, const DecodeOptions& options, const InputFile* input,
+               bool announce, bool elsewhere) {
+  const std::string inputName = InputName(options.input);
+  const std::string outputName = OutputName(options.output);
   Result why = 0;
   std::string reason;
-  const OutputChecks checks{input->Name() == "-" ? "" : input->Name(), options.noClobber};
+  OutputChecks checks{input->Name() == "-" ? "" : input->Name(), options.noClobber};
+  checks.temporaryElsewhere = elsewhere;
   auto output = OutputFile::Open(options.output, checks, &why, &reason);
   if (!output) {
     Error(outputName, reason, why);
@@ -224,8 +239,6 @@ int DecodeOne(Session& session, const DecodeOptions& options, bool announce) {
       import.Description() && !head.streamed
           ? TruncationOf(*import.Description(), fileBytes, import.DataPosition())
           : std::nullopt;
-  if (r == Ok && import.Description())
-    WarnAboutTheFile(options, *import.Description(), formatTag, *writer);
   import.Release();
 
   const std::string& refusal = !writer->Refusal().empty() ? writer->Refusal() : trim->Refusal();
@@ -238,8 +251,9 @@ int DecodeOne(Session& session, const DecodeOptions& options, bool announce) {
     return kFailed;
   }
   if (outputFailed && output->ReaderGone()) return kDone;  // the reader took what it wanted
+  if (outputFailed && !elsewhere && output->OutOfRoomInFolder()) return kAgainElsewhere;
   if (r != Ok && outputFailed) {
-    Error(outputName, "cannot write: " + output->Sink().Reason(), r);
+    Error(outputName, "cannot write: " + WriteFailureWords(output->Sink().Reason()), r);
     return kFailed;
   }
   if (r != Ok) {
@@ -247,9 +261,12 @@ int DecodeOne(Session& session, const DecodeOptions& options, bool announce) {
     return kFailed;
   }
   if (Result c = output->Commit(&reason)) {
+    if (!elsewhere && output->OutOfRoomInFolder()) return kAgainElsewhere;
     Error(outputName, reason, c);
     return kFailed;
   }
+  // Said once the output is made: a run made again says them once.
+  if (import.Description()) WarnAboutTheFile(options, *import.Description(), formatTag, *writer);
   if (cut)
     Warning(inputName, "the file is cut short: its header announces " +
                            Seconds(cut->announcedSeconds) + " (" +
@@ -267,6 +284,7 @@ int RunDecode(const DecodeOptions& options) {
   BatchWork work;
   work.files = options.inputs.size();
   work.name = [&](size_t i) { return InputName(options.inputs[i]); };
+  work.outputFolder = options.folder;
   work.begin = [&] {
     try {
       session.emplace(ModulePath(options.module ? &*options.module : nullptr));

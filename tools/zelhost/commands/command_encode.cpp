@@ -57,7 +57,8 @@ constexpr const char* kEncodeHelp =
     "The output is written as the path points (see zelhost decode --help).\n"
     "Exit codes: 0 done, 1 failure (nothing written), 2 usage, 3 the input's data\n"
     "chunk runs past its end (what it holds is encoded, with a warning); of\n"
-    "several files, the worst.\n";
+    "several files, the worst; 141 with -d, the reader of the lines went away:\n"
+    "every file was still converted.\n";
 
 struct EncodeOptions {
   std::vector<std::string> inputs;  // as given
@@ -129,7 +130,13 @@ Result RewriteHeader(host::FileSink& sink, const codec::WaveFormat& format, uint
   return sink.Flush();
 }
 
-int RunEncode(const EncodeOptions& options) {
+// What EncodeInto answers when the output's folder ran out of room for the
+// temporary file: nothing said yet, the run is to be made again with the
+// temporary elsewhere (an input read by its path can be read again).
+constexpr int kAgainElsewhere = -1;
+
+int EncodeInto(const EncodeOptions& options, bool elsewhere) {
+  const bool mayRunAgain = !elsewhere && options.input != "-";
   const std::string inputName = InputName(options.input);
   const std::string outputName = OutputName(options.output);
   std::unique_ptr<codec::WavReader> reader;
@@ -145,7 +152,8 @@ int RunEncode(const EncodeOptions& options) {
 
   Result why = 0;
   std::string reason;
-  const OutputChecks checks{options.input == "-" ? "" : options.input, options.noClobber};
+  OutputChecks checks{options.input == "-" ? "" : options.input, options.noClobber};
+  checks.temporaryElsewhere = elsewhere;
   const auto output = OutputFile::Open(options.output, checks, &why, &reason);
   if (!output) {
     Error(outputName, reason, why);
@@ -154,9 +162,11 @@ int RunEncode(const EncodeOptions& options) {
   host::FileSink& sink = output->Sink();
   auto writeFailed = [&](Result r) {
     const bool gone = output->ReaderGone();  // a closed pipe: the reader took what it wanted
+    const bool again = mayRunAgain && output->OutOfRoomInFolder();
     output->Abandon();
+    if (again) return kAgainElsewhere;
     if (gone) return 0;
-    Error(outputName, "cannot write: " + sink.Reason(), r);
+    Error(outputName, "cannot write: " + WriteFailureWords(sink.Reason()), r);
     return 1;
   };
 
@@ -224,6 +234,7 @@ int RunEncode(const EncodeOptions& options) {
   }
   if (Result r = output->Commit(&reason)) {
     if (output->ReaderGone()) return 0;
+    if (mayRunAgain && output->OutOfRoomInFolder()) return kAgainElsewhere;
     Error(outputName, reason, r);
     return 1;
   }
@@ -241,6 +252,11 @@ int RunEncode(const EncodeOptions& options) {
   return 0;
 }
 
+int RunEncode(const EncodeOptions& options) {
+  const int code = EncodeInto(options, false);
+  return code == kAgainElsewhere ? EncodeInto(options, true) : code;
+}
+
 // Each input into the folder, one line each: the worst exit code.
 int EncodeIntoFolder(const EncodeOptions& options) {
   const std::string problem = FolderProblem(options.folder);
@@ -256,6 +272,7 @@ int EncodeIntoFolder(const EncodeOptions& options) {
   BatchWork work;
   work.files = options.inputs.size();
   work.name = [&](size_t i) { return InputName(options.inputs[i]); };
+  work.outputFolder = options.folder;
   work.begin = work.end = [] { return 0; };
   work.run = [&](size_t i) {
     EncodeOptions one = each;

@@ -23,6 +23,11 @@
 #include "tools/zelhost/text/trace.h"
 #include "platform/codec/utf8_path.h"
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace zel::tool {
 namespace {
 
@@ -40,6 +45,8 @@ constexpr const char* kInfoHelp =
     "Each file is opened by the reader itself (its OpenSource), as an import\n"
     "opens it.\n"
     "Each FILE is read where it lies: a folder, pipe or device is refused.\n"
+    "FILE - is standard input: read where it lies when it is a file, else (a\n"
+    "pipe, a file read from an offset) copied to a temporary file first.\n"
     "  --trace   every host call the module makes, on standard error\n"
     "  -q, --quiet  no warnings\n"
     "  --        the end of the options (for a name that starts with -)\n"
@@ -67,20 +74,34 @@ struct FileReport {
   std::string error;
 };
 
+// Standard input as a path the module can open where it lies: a regular
+// file read from its first byte. Empty for anything else (a pipe, a file
+// read from an offset), which is copied first, as decode copies it.
+std::string StandardInputInPlace() {
+#if defined(_WIN32)
+  return "";
+#else
+  struct stat status;
+  if (fstat(0, &status) != 0 || !S_ISREG(status.st_mode) || lseek(0, 0, SEEK_CUR) != 0) return "";
+  return "/dev/stdin";
+#endif
+}
+
 FileReport InfoOf(Session& session, const std::string& path) {
   FileReport report;
-  if (std::string words = NotAFile(path); !words.empty()) {
+  const bool standardInput = path == "-";
+  if (std::string words = standardInput ? "" : NotAFile(path); !words.empty()) {
     report.error = words;
     return report;
   }
-  // "-" is a file of that name here, as the module finds it.
   std::string problem;
   std::unique_ptr<InputFile> input;
-  if (path != "-" && !(input = InputFile::Open(path, &problem))) {
+  const std::string inPlace = standardInput ? StandardInputInPlace() : "";
+  if (inPlace.empty() && !(input = InputFile::Open(path, &problem))) {
     report.error = problem;
     return report;
   }
-  const std::string& at = input ? input->Path() : path;
+  const std::string& at = input ? input->Path() : inPlace;
   SoundDescription d{};
   if (Result r = HeaderThroughReader(session.Host(), session.Instance(), at, &d); r != Ok) {
     report.error = InputProblem(path, r) + ": " + ResultText(r);

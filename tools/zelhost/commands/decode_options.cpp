@@ -64,7 +64,8 @@ const char* const kDecodeHelp =
     "run quietly.\n"
     "Exit codes: 0 done; 1 a file or the output failed (the worst of several\n"
     "files); 2 a usage mistake; 3 a file is cut short: its data chunk runs past\n"
-    "its end, and the output holds what it holds.\n";
+    "its end, and the output holds what it holds; 141 with -d, the reader of the\n"
+    "lines went away (| head -1): every file was still converted.\n";
 
 namespace {
 

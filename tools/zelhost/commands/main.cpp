@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
@@ -40,7 +41,9 @@ constexpr const char* kUsage =
     "options. --version shows the versions of zelhost and of the module it loads\n"
     "(with --module PATH, that module's). Options may come before COMMAND too:\n"
     "`zelhost --module PATH decode ...` is `zelhost decode --module PATH ...`.\n"
-    "Exit codes: 0 done, 1 failure, 2 a usage mistake, 3 a file cut short.\n";
+    "Exit codes: 0 done, 1 failure, 2 a usage mistake, 3 a file cut short,\n"
+    "141 the reader of the lines on standard output went away (every file was\n"
+    "still converted).\n";
 
 const char* const kCommands[] = {"formats", "info", "decode", "encode", "validate", "__validate-check"};
 
@@ -146,6 +149,11 @@ int Flushed(int code) {
   const int cause = zel::tool::FlushText();
   std::cout.flush();
   if (cause == 0 && std::cout.good() && !std::ferror(stdout)) return code;
+  if (cause == EPIPE && code != 2) {
+    std::cerr << "zelhost: standard output: its reader went away, so lines were lost; "
+                 "every file was still converted\n";
+    return code == 0 ? zel::tool::kLinesLostExit : code;
+  }
   if (code == 1 || code == 2) return code;  // said already
   std::cerr << "zelhost: standard output: cannot write"
             << (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string()) << "\n";
@@ -176,5 +184,11 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if !defined(_WIN32)
+  // A file that grows past the size limit (ulimit -f) fails its write with
+  // EFBIG, which the run reports, naming the limit, and undoes as any failed
+  // write; the signal would end the run without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   return Flushed(Main(Arguments(argc, argv)));
 }

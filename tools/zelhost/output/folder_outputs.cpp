@@ -1,7 +1,7 @@
 #include "tools/zelhost/output/folder_outputs.h"
 
 #include <filesystem>
-#include <set>
+#include <map>
 
 #include "tools/zelhost/commands/command_line.h"
 #include "platform/codec/utf8_path.h"
@@ -23,12 +23,15 @@ std::string OutputInFolder(const std::string& folder, const std::string& input,
 
 void CheckFolderOutputs(const std::string& folder, const std::vector<std::string>& inputs,
                         const char* extension) {
-  std::set<std::string> names;
+  std::map<std::string, const std::string*> names;  // each output, with the input it is for
   for (const std::string& input : inputs) {
     if (input == "-") throw UsageError{"-d needs named inputs: - has no name to give its output"};
     const std::string output = OutputInFolder(folder, input, extension);
-    if (!names.insert(output).second)
-      throw UsageError{"two inputs would both be written to " + output};
+    const auto [at, added] = names.emplace(output, &input);
+    if (!added)
+      throw UsageError{"two inputs would both be written to " + output + ": " + *at->second +
+                       " and " + input + "; give them folders of their own (a run with -d for "
+                       "each) or rename one"};
   }
 }
 

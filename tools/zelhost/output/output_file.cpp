@@ -24,6 +24,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -125,12 +126,16 @@ Destination Follow(std::string path) {
   return {path, std::nullopt, std::nullopt};
 }
 
-bool WritableByUs(const std::string& path) {
+// 0 when we may write the file, else the system's reason: EACCES, EROFS for
+// a read-only file system, EPERM for an immutable file.
+int WriteRefusal(const std::string& path) {
+  errno = 0;
 #if defined(_WIN32)
-  return _waccess(codec::PathOf(path).c_str(), 2) == 0;
+  const bool writable = _waccess(codec::PathOf(path).c_str(), 2) == 0;
 #else
-  return access(path.c_str(), W_OK) == 0;
+  const bool writable = access(path.c_str(), W_OK) == 0;
 #endif
+  return writable ? 0 : errno != 0 ? errno : EACCES;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -152,6 +157,14 @@ void KeepOwnerAndMode(const std::string& existing, const std::string& replacemen
   (void)existing;
 #endif
   fs::permissions(codec::PathOf(replacement), mode, error);
+}
+
+// A full disk, or a quota spent.
+bool NoRoom(int error) {
+#if defined(EDQUOT)
+  if (error == EDQUOT) return true;
+#endif
+  return error == ENOSPC;
 }
 
 std::unique_ptr<OutputFile> Refuse(Result code, const std::string& words, Result* why,
@@ -205,6 +218,11 @@ std::FILE* ThroughDescriptor(int descriptor, int* error) {
   *error = EBADF;
   return nullptr;
 #else
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) {
+    *error = flags == -1 ? errno : EBADF;
+    return nullptr;
+  }
   const int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
   if (copy < 0) {
     *error = errno;
@@ -216,6 +234,31 @@ std::FILE* ThroughDescriptor(int descriptor, int* error) {
     close(copy);
   }
   return file;
+#endif
+}
+
+// Why a descriptor cannot be written, in words: not open, or open for
+// reading only (standard input, as the shell opens it).
+std::string DescriptorProblem(int descriptor, int error) {
+  const std::string name = "descriptor " + std::to_string(descriptor);
+#if !defined(_WIN32)
+  if (error == EBADF && fcntl(descriptor, F_GETFL) != -1) return name + " is open for reading only";
+  if (error == EBADF) return name + " is not open";
+#endif
+  return name + ": " + std::strerror(error);
+}
+
+// The descriptor is open on the input: the same file, however it was named
+// (/dev/fd/3 3<>in.zel).
+bool DescriptorOnInput(int descriptor, const std::string& input) {
+#if defined(_WIN32)
+  (void)descriptor;
+  (void)input;
+  return false;
+#else
+  struct stat open, named;
+  return !input.empty() && fstat(descriptor, &open) == 0 && stat(input.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 #endif
 }
 
@@ -303,12 +346,6 @@ bool LinkUnnamed(std::FILE* file, const std::string& path) {
 #endif
 }
 
-std::string SystemTemporaryFolder() {
-  std::error_code error;
-  const auto folder = fs::temp_directory_path(error);
-  return error ? "" : codec::Utf8Of(folder);
-}
-
 }  // namespace
 
 std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const OutputChecks& checks,
@@ -322,13 +359,18 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
   const Destination to = path == "-" ? Destination{path, 1, std::nullopt} : Follow(path);
   if (to.descriptor) {
     IgnoreBrokenPipes();
-    Parts parts{path, to.path, "", false, nullptr, *to.descriptor == 1};
-    if (*to.descriptor > 2) {
+    const int descriptor = *to.descriptor;
+    if (DescriptorOnInput(descriptor, checks.input))
+      return Refuse(0, "is the input file (descriptor " + std::to_string(descriptor) +
+                           " is open on it); the output must go elsewhere", why, reason);
+    // Standard output and standard error are written through their streams;
+    // any other descriptor, standard input among them, through a copy of it.
+    Parts parts{path, to.path, "", false, nullptr, descriptor == 1};
+    if (descriptor != 1 && descriptor != 2) {
       int error = 0;
-      parts.file = ThroughDescriptor(*to.descriptor, &error);
+      parts.file = ThroughDescriptor(descriptor, &error);
       if (parts.file == nullptr)
-        return Refuse(0, "cannot write: descriptor " + std::to_string(*to.descriptor) + ": " +
-                             std::strerror(error), why, reason);
+        return Refuse(0, "cannot write: " + DescriptorProblem(descriptor, error), why, reason);
     }
     std::unique_ptr<OutputFile> output(new OutputFile(std::move(parts)));
     if (IsTerminal(output->sink_->File()))
@@ -339,7 +381,11 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
 
   std::error_code error;
   const auto status = to.status ? *to.status : fs::status(codec::PathOf(to.path), error);
-  if (fs::is_directory(status)) return Refuse(host::ErrAccessDenied, "is a folder", why, reason);
+  // An output that is, or is named as, a folder: -d is the way to write into one.
+  if (fs::is_directory(status))
+    return Refuse(host::ErrAccessDenied, "is a folder (-d " + path + " writes into it)", why, reason);
+  if (!fs::exists(status) && !path.empty() && (path.back() == '/' || path.back() == '\\'))
+    return Refuse(0, "names a folder, which is not there (-d FOLDER writes into a folder)", why, reason);
   const bool exists = fs::exists(status);
   if (exists && SameFile(to.path, checks.input))
     return Refuse(0, "is the input file; the output must go elsewhere", why, reason);
@@ -362,8 +408,8 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
 
   if (exists && checks.noClobber)
     return Refuse(0, "exists, and --no-clobber keeps it", why, reason);
-  if (exists && !WritableByUs(to.path))
-    return Refuse(host::ErrAccessDenied, std::string("cannot write: ") + std::strerror(EACCES), why,
+  if (const int refusal = exists ? WriteRefusal(to.path) : 0)
+    return Refuse(host::ErrAccessDenied, std::string("cannot write: ") + std::strerror(refusal), why,
                   reason);
   const std::string folder = FolderOf(to.path);
   const size_t nameLength = codec::Utf8Of(codec::PathOf(to.path).filename()).size();  // bytes, as the limit counts
@@ -384,15 +430,21 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
     return std::unique_ptr<OutputFile>(new OutputFile(std::move(parts)));
   }
   const std::string name = codec::Utf8Of(codec::PathOf(to.path).filename());
-  std::string temporary = NewTemporary(folder, name, &file);
-  const int cause = errno;
-  if (temporary.empty() && exists && OpenFailureCode(cause) == host::ErrAccessDenied) {
+  // Asked to, or where the folder takes no new file or has no room for one,
+  // an existing file's temporary goes to TMPDIR.
+  const bool straightElsewhere = exists && checks.temporaryElsewhere;
+  std::string temporary = straightElsewhere ? "" : NewTemporary(folder, name, &file);
+  const int cause = straightElsewhere ? ENOSPC : errno;
+  if (temporary.empty() && exists &&
+      (OpenFailureCode(cause) == host::ErrAccessDenied || NoRoom(cause))) {
     const std::string elsewhere = SystemTemporaryFolder();
-    if (!elsewhere.empty()) temporary = NewTemporary(elsewhere, name, &file);
-    if (temporary.empty())
-      return Refuse(OpenFailureCode(errno),
-                    "cannot make a temporary file in " + folder + " or " + elsewhere + ": " +
-                        std::strerror(errno), why, reason);
+    temporary = NewTemporary(elsewhere, name, &file);
+    if (temporary.empty()) {
+      const int last = errno;
+      return Refuse(OpenFailureCode(last),
+                    "cannot make a temporary file in " + folder + " (" + std::strerror(cause) +
+                        ") or in " + elsewhere + ": " + std::strerror(last), why, reason);
+    }
     return std::unique_ptr<OutputFile>(new OutputFile({path, to.path, temporary, true, file, false}));
   }
   // A folder that is not there is known by the temporary file that cannot be
@@ -403,11 +455,34 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
     return Refuse(OpenFailureCode(cause), "cannot create a file in " + folder + ": " + std::strerror(cause),
                   why, reason);
   if (exists && !copyOver) KeepOwnerAndMode(to.path, temporary, status.permissions());
-  return std::unique_ptr<OutputFile>(new OutputFile({path, to.path, temporary, copyOver, file, false}));
+  Parts parts{path, to.path, temporary, copyOver, file, false};
+  parts.replacesInFolder = exists;
+  return std::unique_ptr<OutputFile>(new OutputFile(std::move(parts)));
 }
 
 OutputFile::~OutputFile() {
   if (!done_) Abandon();
+}
+
+std::string WriteFailureWords(const std::string& systemWords) {
+#if !defined(_WIN32)
+  struct rlimit limit;
+  if (systemWords == std::strerror(EFBIG) && getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+      limit.rlim_cur != RLIM_INFINITY)
+    return systemWords + " (this process may write files of at most " +
+           std::to_string(static_cast<unsigned long long>(limit.rlim_cur)) + " bytes: ulimit -f)";
+#endif
+  return systemWords;
+}
+
+bool OutputFile::OutOfRoomInFolder() const {
+  if (!parts_.replacesInFolder) return false;
+  if (NoRoom(closeCause_)) return true;
+  if (sink_->Failure() == 0) return false;
+#if defined(EDQUOT)
+  if (sink_->Reason() == std::strerror(EDQUOT)) return true;
+#endif
+  return sink_->Reason() == std::strerror(ENOSPC);
 }
 
 bool OutputFile::ReaderGone() const {
@@ -429,7 +504,8 @@ Result OutputFile::CloseOurFile(Result r, std::string* reason) {
     parts_.file = nullptr;
     if (!closed && r == 0) {
       const int cause = errno;
-      *reason = std::string("cannot write: ") + std::strerror(cause);
+      closeCause_ = cause;
+      *reason = "cannot write: " + WriteFailureWords(std::strerror(cause));
       r = OpenFailureCode(cause) != 0 ? OpenFailureCode(cause) : host::ErrHostFailure;
     }
   }
@@ -443,7 +519,7 @@ Result OutputFile::FlushFile(std::string* reason) {
   if (seekable_ && !parts_.OurOwn() && sink_->Flush() == 0)
     ZEL_FSEEK(sink_->File(), 0, SEEK_END);
   const Result r = sink_->Close();
-  if (r != 0) *reason = "cannot write: " + sink_->Reason();
+  if (r != 0) *reason = "cannot write: " + WriteFailureWords(sink_->Reason());
   return r;
 }
 

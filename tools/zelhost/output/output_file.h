@@ -15,7 +15,16 @@ namespace zel::tool {
 struct OutputChecks {
   std::string input;       // the input's path: an output that is that file is refused
   bool noClobber = false;  // an existing file is kept, not overwritten
+  // An existing file's new content is made whole in TMPDIR, not in the
+  // file's folder, and copied over it: for a run again after the folder ran
+  // out of room (OutOfRoomInFolder).
+  bool temporaryElsewhere = false;
 };
+
+// The system's words for a write that failed, with the limit named where
+// the file grew past the size this process may write (ulimit -f): "File too
+// large (this process may write files of at most 8192 bytes: ulimit -f)".
+std::string WriteFailureWords(const std::string& systemWords);
 
 // Where a command writes, as the path points:
 // - "-", and a path that names one of the program's descriptors
@@ -34,7 +43,10 @@ struct OutputChecks {
 //   no new file, are written in full to a temporary file (in the folder
 //   where it can be, else in TMPDIR) and copied over the file at Commit, so
 //   every name sees the new file and an interruption before the copy leaves
-//   the earlier one whole.
+//   the earlier one whole; an existing file whose folder has no room left
+//   for the temporary file (a full disk, a quota) too: where it cannot be
+//   made there, and, by OutOfRoomInFolder and a run again, where it cannot
+//   be written there.
 // Binary output is never written to a terminal.
 class OutputFile {
  public:
@@ -58,6 +70,12 @@ class OutputFile {
   // ends quietly, as the reader wanted no more.
   bool ReaderGone() const;
 
+  // The output replaces an existing file through a temporary file in the
+  // file's folder, and that folder ran out of room while it was written or
+  // closed (No space left on device, Disk quota exceeded): written again
+  // with OutputChecks::temporaryElsewhere, the output can still be made.
+  bool OutOfRoomInFolder() const;
+
   // Closes the output and gives it its name; the failure, with the reason.
   Result Commit(std::string* reason);
   // Closes the output and removes what was written under the temporary name.
@@ -73,6 +91,7 @@ class OutputFile {
     bool standardOutput = false;
     bool unnamed = false;  // a new file without a name until Commit links it in
     bool noClobber = false;  // a file of the name made meanwhile is kept
+    bool replacesInFolder = false;  // an existing file's temporary is beside it
     // Made by us: new, regular, from byte 0.
     bool OurOwn() const { return !temporary.empty() || unnamed; }
   };
@@ -87,6 +106,7 @@ class OutputFile {
   std::unique_ptr<host::FileSink> sink_;
   bool seekable_;
   bool done_ = false;
+  int closeCause_ = 0;  // the system's reason a close failed
 };
 
 }  // namespace zel::tool

@@ -16,12 +16,7 @@ namespace zel::tool {
 
 std::unique_ptr<SpoolFile> SpoolFile::Create(std::string* reason) {
   static std::atomic<int> count{0};
-  std::error_code error;
-  const auto folder = std::filesystem::temp_directory_path(error);
-  if (error) {
-    *reason = "no temporary folder: " + error.message();
-    return nullptr;
-  }
+  const auto folder = codec::PathOf(SystemTemporaryFolder());
   std::FILE* file = nullptr;
   std::string path = MakeUnderFreshName(
       [&](int) {

@@ -16,6 +16,16 @@ void RemoveTemporary(const std::string& path);
 // In a new worker process, whose signals are as at the start of a run.
 void StartTemporariesAfresh();
 
+// Removes what a process of this run that died without a word (a worker
+// killed by a signal) left under its names in the folder: the files named
+// "zelhost-PID-N.*" and ".NAME.zelhost-PID-N.part".
+void RemoveTemporariesOf(long processId, const std::string& folder);
+
+// The system's temporary folder (TMPDIR, else /tmp; Windows' TEMP): its
+// path even when it is no folder (TMPDIR=/nonexistent), so that what cannot
+// be made there names the folder that was tried.
+std::string SystemTemporaryFolder();
+
 // Makes a file of the run's own under the first free one of the names
 // nameFor(1), nameFor(2), ... (at most 100): make(path) creates or links it,
 // failing with EEXIST where the name is taken, which goes on to the next

@@ -25,6 +25,13 @@ void Warning(const std::string& file, const std::string& words);
 void TakeStandardOutput();
 bool StandardOutputTaken();
 
+// The exit code of a run whose lines on standard output were lost because
+// their reader went away (a closed pipe), every file still converted: 141,
+// what a shell reports for a program a closed pipe ends (128 + SIGPIPE), so
+// a pipeline under `set -o pipefail` reads as it does with sox or cat. A
+// failure or a file cut short outweighs it.
+constexpr int kLinesLostExit = 141;
+
 // Flushes the text on standard output; the system's reason for the first
 // failure, kept, or 0.
 int FlushText();
