@@ -3,21 +3,13 @@
 // slot notes its name and first argument and answers a failure of its own.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "probe/proxy.h"
 #include "probe/report.h"
+#include "tests/probe/forwarding/forwarding.h"
 #include <zel/host_objects.h>
 #include <zel/identifiers.h>
 #include <zel/module_interfaces.h>
@@ -26,45 +18,7 @@
 namespace zel::probe {
 namespace {
 
-// What the probe would report goes aside, and must not come at all.
-std::string ReportPath() {
-  static const std::string path = [] {
-    // One a process: the tests run in parallel.
-#if defined(_WIN32)
-    const std::string name = "probe-forwarding-" + std::to_string(_getpid()) + ".txt";
-#else
-    const std::string name = "probe-forwarding-" + std::to_string(getpid()) + ".txt";
-#endif
-#if defined(_WIN32)
-    _putenv_s("ZEL_PROBE_REPORT", name.c_str());
-#else
-    setenv("ZEL_PROBE_REPORT", name.c_str(), 1);
-#endif
-    return name;
-  }();
-  return path;
-}
-
-// The answer of the slot at index n of an interface's table.
-constexpr Result Code(int slot) { return 0x80047000u + static_cast<Result>(slot); }
-
-struct Noted {
-  std::string name;
-  uint64_t value = 0;
-  Result Answer(const char* slotName, int slot, uint64_t first = 0) {
-    name = slotName;
-    value = first;
-    return Code(slot);
-  }
-};
-
-#define ZEL_FAKE_UNKNOWN                                                        \
-  Result ZEL_CALL QueryInterface(const Guid&, void** object) override {         \
-    *object = nullptr;                                                          \
-    return ErrNoInterface;                                                      \
-  }                                                                             \
-  uint32_t ZEL_CALL AddRef() override { return 2; }                             \
-  uint32_t ZEL_CALL Release() override { return 1; }
+using namespace fakes;
 
 // The thirteen slots a host stream and the sound stream share.
 template <class I>
@@ -179,37 +133,6 @@ struct FakeDecoder final : SoundStreamFilter, Noted {
 };
 
 template <class I>
-struct Slot {
-  const char* name;
-  int slot;
-  uint64_t value;
-  std::function<Result(I*)> call;
-};
-
-// Each slot through a fresh proxy of the fake, as the side toward it sees it.
-template <class I, class Fake>
-void ExpectForwarded(Kind kind, Toward toward, const std::vector<Slot<I>>& slots) {
-  ReportPath();
-  for (const Slot<I>& slot : slots) {
-    SCOPED_TRACE(slot.name);
-    Fake fake;
-    ProxyCore* proxy = MakeProxy(kind, static_cast<I*>(&fake), toward);
-    ASSERT_NE(proxy, nullptr);
-    RegisterProxy(proxy);
-    EXPECT_EQ(slot.call(static_cast<I*>(proxy->Outer())), Code(slot.slot));
-    EXPECT_EQ(fake.name, slot.name);
-    EXPECT_EQ(fake.value, slot.value);
-    Retire(proxy);
-  }
-  std::FILE* report = std::fopen(ReportPath().c_str(), "r");
-  EXPECT_EQ(report, nullptr) << "the probe reported a breach";
-  if (report != nullptr) {
-    std::fclose(report);
-    std::remove(ReportPath().c_str());
-  }
-}
-
-template <class I>
 std::vector<Slot<I>> StreamSlots() {
   static uint8_t buffer[64];
   static uint32_t out;
@@ -289,7 +212,7 @@ std::vector<Slot<I>> ReceptorSlots() {
   description.SampleRate = 22050;
   return {
       {"SetOutputStream", 3, 0, [](I* r) { return r->SetOutputStream(nullptr); }},
-      {"ReservedOperation", 4, 11, [](I* r) { return r->ReservedOperation(11); }},
+      {"ReservedOperation", 4, 11, [](I* r) { return r->ReservedOperation(11); }, Status::Passed},
       {"NegotiateFormat", 5, 1,
        [](I* r) { return r->NegotiateFormat(1, rates, 0, 0, nullptr, 2, formats, 2, decoders); }},
       {"SetDescription", 6, 22050, [](I* r) { return r->SetDescription(&description); }},
@@ -316,6 +239,35 @@ TEST(Forwarding, StreamReceptorSlots) {
 TEST(Forwarding, DecoderSlots) {
   ExpectForwarded<SoundStreamFilter, FakeDecoder>(
       Kind::Decoder, Toward::Module,
+      {
+          {"Begin", 3, 0, [](SoundStreamFilter* d) { return d->Begin(nullptr, nullptr, nullptr); }},
+          {"Process", 4, 0, [](SoundStreamFilter* d) { return d->Process(nullptr, nullptr); }},
+          {"End", 5, 0, [](SoundStreamFilter* d) { return d->End(nullptr, nullptr); }},
+      });
+}
+
+// A host answering a status in any of these slots is told.
+TEST(Forwarding, HostStreamStatusesAreTold) {
+  ExpectStatusTold<HostStream, FakeHostStream>(Kind::FileStream, StreamSlots<HostStream>());
+  ExpectStatusTold<HostStream, FakeHostStream>(Kind::HostStream, StreamSlots<HostStream>());
+}
+
+TEST(Forwarding, ReceptorStatusesAreTold) {
+  std::vector<Slot<SoundReceptor>> blocks = ReceptorSlots<SoundReceptor>();
+  static void* buffer;
+  static uint32_t capacity;
+  blocks.push_back({"GetBuffer", 7, 999,
+                    [](SoundReceptor* r) { return r->GetBuffer(999, &buffer, &capacity); }});
+  blocks.push_back({"PutBuffer", 8, 0, [](SoundReceptor* r) { return r->PutBuffer(nullptr, 0); }});
+  ExpectStatusTold<SoundReceptor, FakeBlockReceptor>(Kind::HostReceptor, blocks);
+  std::vector<Slot<SoundStreamReceptor>> streams = ReceptorSlots<SoundStreamReceptor>();
+  streams.push_back({"SetStream", 7, 0, [](SoundStreamReceptor* r) { return r->SetStream(nullptr); }});
+  ExpectStatusTold<SoundStreamReceptor, FakeStreamReceptor>(Kind::HostStreamReceptor, streams);
+}
+
+TEST(Forwarding, DecoderStatusesAreTold) {
+  ExpectStatusTold<SoundStreamFilter, FakeDecoder>(
+      Kind::Decoder,
       {
           {"Begin", 3, 0, [](SoundStreamFilter* d) { return d->Begin(nullptr, nullptr, nullptr); }},
           {"Process", 4, 0, [](SoundStreamFilter* d) { return d->Process(nullptr, nullptr); }},
@@ -353,18 +305,6 @@ struct FakeDictionary final : Dictionary {
     return 0;
   }
 };
-
-std::string ReportText() {
-  WriteReport();
-  std::string text;
-  if (std::FILE* file = std::fopen(ReportPath().c_str(), "r")) {
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
-    std::fclose(file);
-  }
-  std::remove(ReportPath().c_str());
-  return text;
-}
 
 // What the module put comes back from Get, or it is the host's breach.
 TEST(Dictionary, AGetThatFailsOrDiffersAfterAPutIsABreach) {
