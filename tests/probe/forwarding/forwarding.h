@@ -19,6 +19,9 @@
 
 #include "probe/proxy.h"
 #include "probe/report.h"
+#include <zel/host_objects.h>
+#include <zel/module_interfaces.h>
+#include <zel/sound_description.h>
 
 namespace zel::probe::fakes {
 
@@ -155,5 +158,119 @@ void ExpectStatusTold(Kind kind, const std::vector<Slot<I>>& slots) {
   }
   Noted::forced = 0;
 }
+
+// The thirteen slots a host stream and the sound stream share.
+template <class I>
+struct FakeStreamSlots : I, Noted {
+  ZEL_FAKE_UNKNOWN
+  Result ZEL_CALL Open(uint32_t mode, uint32_t) override { return Answer("Open", 3, mode); }
+  Result ZEL_CALL Close() override { return Answer("Close", 4); }
+  Result ZEL_CALL Read(void*, uint32_t count, uint32_t* read) override {
+    *read = 0;
+    return Answer("Read", 5, count);
+  }
+  Result ZEL_CALL ReadRaw(void*, uint32_t count, uint32_t* read) override {
+    *read = 0;
+    return Answer("ReadRaw", 6, count);
+  }
+  Result ZEL_CALL Write(const void*, uint32_t count, uint32_t* written) override {
+    *written = 0;
+    return Answer("Write", 7, count);
+  }
+  Result ZEL_CALL Tell(uint32_t*) override { return Answer("Tell", 8); }
+  Result ZEL_CALL Seek(uint32_t position) override { return Answer("Seek", 9, position); }
+  Result ZEL_CALL GetSize(uint32_t*) override { return Answer("GetSize", 10); }
+  Result ZEL_CALL Flush() override { return Answer("Flush", 11); }
+  Result ZEL_CALL Control(uint32_t a, uint32_t) override { return Answer("Control", 12, a); }
+};
+
+struct FakeHostStream final : FakeStreamSlots<HostStream> {};
+
+struct FakeSoundStreamSlots : FakeStreamSlots<SoundStream> {
+  Result ZEL_CALL SetHostStream(HostStream*) override { return Answer("SetHostStream", 13); }
+  Result ZEL_CALL PrepareDecoder(void*) override { return Answer("PrepareDecoder", 14); }
+  Result ZEL_CALL GetAnchor(Dictionary** anchor) override {
+    *anchor = nullptr;
+    return Answer("GetAnchor", 15);
+  }
+  Result ZEL_CALL GoToAnchor(Dictionary*) override { return Answer("GoToAnchor", 16); }
+  Result ZEL_CALL GetBufferSize(uint32_t*) override { return Answer("GetBufferSize", 17); }
+};
+
+struct FakeSoundStream final : FakeSoundStreamSlots {};
+
+struct FakeReader : SoundReader, Noted {
+  ZEL_FAKE_UNKNOWN
+  Result ZEL_CALL CountReceptorKinds(uint32_t*) override { return Answer("CountReceptorKinds", 3); }
+  Result ZEL_CALL GetReceptorKind(uint32_t index, Guid*) override {
+    return Answer("GetReceptorKind", 4, index);
+  }
+  Result ZEL_CALL SetSource(Unknown*) override { return Answer("SetSource", 5); }
+  Result ZEL_CALL SetProperties(Dictionary*) override { return Answer("SetProperties", 6); }
+  Result ZEL_CALL GetProperties(Dictionary** d) override {
+    *d = nullptr;
+    return Answer("GetProperties", 7);
+  }
+  Result ZEL_CALL GetDefaultProperties(Dictionary** d) override {
+    *d = nullptr;
+    return Answer("GetDefaultProperties", 8);
+  }
+  Result ZEL_CALL UnsupportedLookup(uint32_t value, uint32_t*) override {
+    return Answer("UnsupportedLookup", 9, value);
+  }
+  Result ZEL_CALL IgnoredPair(uint32_t a, uint32_t) override { return Answer("IgnoredPair", 10, a); }
+  Result ZEL_CALL UnsupportedGet(uint32_t*) override { return Answer("UnsupportedGet", 11); }
+  Result ZEL_CALL UnsupportedGetFlagged(uint32_t value, uint8_t*, uint32_t*) override {
+    return Answer("UnsupportedGetFlagged", 12, value);
+  }
+  Result ZEL_CALL UnsupportedSet(uint32_t value) override { return Answer("UnsupportedSet", 13, value); }
+  Result ZEL_CALL Push(Unknown*, const Guid&) override { return Answer("Push", 14); }
+  Result ZEL_CALL ParseHeader(HostStream*, SoundDescription*) override {
+    return Answer("ParseHeader", 15);
+  }
+  Result ZEL_CALL OpenSource(Unknown*, SoundStream** stream, HostStream** host) override {
+    *stream = nullptr;
+    *host = nullptr;
+    return Answer("OpenSource", 16);
+  }
+  Result ZEL_CALL ReadBlock(SoundStream*, SoundReceptor*, uint32_t sizeHint, uint32_t*) override {
+    return Answer("ReadBlock", 17, sizeHint);
+  }
+};
+
+// Slots 3 to 6 of both receptor kinds.
+template <class I>
+struct FakeReceptorSlots : I, Noted {
+  ZEL_FAKE_UNKNOWN
+  Result ZEL_CALL SetOutputStream(HostStream*) override { return Answer("SetOutputStream", 3); }
+  Result ZEL_CALL ReservedOperation(uint32_t value) override {
+    return Answer("ReservedOperation", 4, value);
+  }
+  Result ZEL_CALL NegotiateFormat(uint32_t rateCount, const uint32_t*, uint32_t, uint32_t,
+                                  const uint32_t*, uint32_t, Guid*, uint32_t, Guid*) override {
+    return Answer("NegotiateFormat", 5, rateCount);
+  }
+  Result ZEL_CALL SetDescription(SoundDescription* d) override {
+    return Answer("SetDescription", 6, d->SampleRate);
+  }
+};
+
+struct FakeBlockReceptor : FakeReceptorSlots<SoundReceptor> {
+  Result ZEL_CALL GetBuffer(uint32_t sizeHint, void**, uint32_t*) override {
+    return Answer("GetBuffer", 7, sizeHint);
+  }
+  Result ZEL_CALL PutBuffer(void*, uint32_t count) override { return Answer("PutBuffer", 8, count); }
+};
+
+struct FakeStreamReceptor : FakeReceptorSlots<SoundStreamReceptor> {
+  Result ZEL_CALL SetStream(SoundStream*) override { return Answer("SetStream", 7); }
+};
+
+struct FakeDecoder final : SoundStreamFilter, Noted {
+  ZEL_FAKE_UNKNOWN
+  Result ZEL_CALL Begin(HostStream*, HostStream*, Dictionary*) override { return Answer("Begin", 3); }
+  Result ZEL_CALL Process(HostStream*, HostStream*) override { return Answer("Process", 4); }
+  Result ZEL_CALL End(HostStream*, HostStream*) override { return Answer("End", 5); }
+};
 
 }  // namespace zel::probe::fakes

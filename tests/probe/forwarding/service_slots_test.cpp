@@ -343,6 +343,7 @@ TEST(Forwarding, ShutdownSlots) {
 // QueryInterface, AddRef and Release of a proxy on either side reach the
 // object, and their answers come back as it gave them.
 TEST(Forwarding, UnknownSlots) {
+  ReportPath();
   struct Case {
     Kind kind;
     Toward toward;
