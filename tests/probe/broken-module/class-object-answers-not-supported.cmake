@@ -6,3 +6,5 @@ set(edit_with [==[Result ZEL_CALL DllGetClassObject(const Guid*, const Guid*, vo
 set(expect module.results)
 set(call "DllGetClassObject\\(\\) -> ErrNotSupported, not ErrNoClass")
 set(host asks-class-object)
+# What the module answered reaches the host as it is.
+set(host_says "DllGetClassObject did not answer ErrNoClass: ErrNotSupported")
