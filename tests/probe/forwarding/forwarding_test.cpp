@@ -177,7 +177,13 @@ TEST(Lending, AReleaseWhileLentLeavesTheObjectAlive) {
     EXPECT_EQ(stream->Seek(5), Code(9));
     EXPECT_EQ(fake.name, "Seek");
   }
-  EXPECT_EQ(std::fopen(ReportPath().c_str(), "r"), nullptr) << "the probe reported a breach";
+  // What a failure wrote goes, so that it is no file of the next run's.
+  std::FILE* report = std::fopen(ReportPath().c_str(), "r");
+  EXPECT_EQ(report, nullptr) << "the probe reported a breach";
+  if (report != nullptr) {
+    std::fclose(report);
+    std::remove(ReportPath().c_str());
+  }
 }
 
 struct FakeDictionary final : Dictionary {
