@@ -56,8 +56,11 @@ std::string FromAnotherThread(const Calls& calls, const CallName& name) {
 
 std::string CallName::Text() const {
   if (kind == nullptr) return operation;
-  return std::string(kind) + (number != 0 ? "#" + std::to_string(number) : std::string()) + "." +
-         operation;
+  // Appended piece by piece: GCC 12 at -O3 takes "#" + std::to_string(n)
+  // for an overlapping copy (-Wrestrict) and stops the optimised build.
+  std::string text = kind;
+  if (number != 0) text.append("#").append(std::to_string(number));
+  return text.append(".").append(operation);
 }
 
 IntoModule::IntoModule(const void* object, CallName name, bool anytime) {

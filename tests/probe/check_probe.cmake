@@ -13,6 +13,10 @@
 #   [-DLOADS=n]      the report must say the probe was loaded n times
 #   [-DREPEAT=n]     broken: the run is repeated, caught every time
 #   [-DMAY_CRASH=1]  broken: the host may die of its mistake past the probe
+#   [-DHOST_SAYS=regex] broken: the host's standard error must match
+#   [-DREPLACED=1]   a report there before is replaced, never written over:
+#                    a hard link to it keeps the old bytes, and no part file
+#                    is left
 #   ARGS, PROBE_ARGS, PREPARE: lists separated by |; @OUT@ in ARGS is the
 #   output file, if any; what the host prints must be the same too. OUT/RUN_OUT: a path prefix of this test's own files, natively and
 #   as the programs see it. MODULE: ZEL_PROBE_MODULE. [-DEMULATOR=...]
@@ -29,7 +33,7 @@ set(without "${OUT}.without.wav")
 set(with "${OUT}.with.wav")
 
 function(finish)
-  file(REMOVE "${report}" "${json}" "${without}" "${with}" "${without}.part" "${with}.part")
+  file(REMOVE "${report}" "${json}" "${report}.link" "${without}" "${with}" "${without}.part" "${with}.part")
   if(DEFINED INPUT)
     file(REMOVE "${INPUT}")
   endif()
@@ -73,8 +77,15 @@ endif()
 if(NOT DEFINED REPEAT)
   set(REPEAT 1)
 endif()
+if(REPLACED)
+  file(WRITE "${report}" "an earlier report\n")
+  file(REMOVE "${report}.link")
+  file(CREATE_LINK "${report}" "${report}.link")
+endif()
 foreach(run RANGE 1 ${REPEAT})
-  file(REMOVE "${report}" "${json}")
+  if(NOT REPLACED)
+    file(REMOVE "${report}" "${json}")
+  endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} ${runner} ${PROBED} ${with_args} ${probe_args}
                   INPUT_FILE /dev/null
                   RESULT_VARIABLE with_exit OUTPUT_VARIABLE with_output ERROR_VARIABLE with_error)
@@ -107,6 +118,14 @@ endif()
 
 if(NOT EXISTS "${report}")
   fail("the probe wrote no report (exit ${with_exit}): ${with_error}")
+endif()
+if(REPLACED)
+  file(READ "${report}.link" before)
+  file(REMOVE "${report}.link")
+  file(GLOB parts "${report}.part*")
+  if(NOT before STREQUAL "an earlier report\n" OR parts)
+    fail("the report was written over in place, not replaced (${parts}):\n${before}")
+  endif()
 endif()
 file(READ "${report}" text)
 file(STRINGS "${report}" lines)
@@ -176,6 +195,9 @@ elseif(MODE STREQUAL "broken")
   endif()
   if(DEFINED CALL AND NOT text MATCHES "\n  call: [^\n]*${CALL}")
     fail("the breach's call line does not match ${CALL}:\n${text}")
+  endif()
+  if(DEFINED HOST_SAYS AND NOT with_error MATCHES "${HOST_SAYS}")
+    fail("the host did not say ${HOST_SAYS}:\n${with_error}")
   endif()
   if(DEBUGGER AND NOT with_error MATCHES "OutputDebugStringA \"zelprobe: breach of ${RULE} by the ${SIDE}: ")
     fail("the breach did not reach the debugger's output:\n${with_error}")

@@ -5,3 +5,4 @@ set(edit_replace [==[  instance->Allocator = (ZelHostAllocator*)&allocator;
 set(edit_with [==[  if ((r = init(instance)) != ZelOk) return Fail("the instance did not start", modulePath, r), 1;
   instance->Allocator = (ZelHostAllocator*)&allocator;]==])
 set(expect host.instance.header)
+set(call "InitInstance on a record whose header lacks word 3, the HostAllocator")

@@ -3,21 +3,13 @@
 // slot notes its name and first argument and answers a failure of its own.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "probe/proxy.h"
 #include "probe/report.h"
+#include "tests/probe/forwarding/forwarding.h"
 #include <zel/host_objects.h>
 #include <zel/identifiers.h>
 #include <zel/module_interfaces.h>
@@ -26,188 +18,7 @@
 namespace zel::probe {
 namespace {
 
-// What the probe would report goes aside, and must not come at all.
-std::string ReportPath() {
-  static const std::string path = [] {
-    // One a process: the tests run in parallel.
-#if defined(_WIN32)
-    const std::string name = "probe-forwarding-" + std::to_string(_getpid()) + ".txt";
-#else
-    const std::string name = "probe-forwarding-" + std::to_string(getpid()) + ".txt";
-#endif
-#if defined(_WIN32)
-    _putenv_s("ZEL_PROBE_REPORT", name.c_str());
-#else
-    setenv("ZEL_PROBE_REPORT", name.c_str(), 1);
-#endif
-    return name;
-  }();
-  return path;
-}
-
-// The answer of the slot at index n of an interface's table.
-constexpr Result Code(int slot) { return 0x80047000u + static_cast<Result>(slot); }
-
-struct Noted {
-  std::string name;
-  uint64_t value = 0;
-  Result Answer(const char* slotName, int slot, uint64_t first = 0) {
-    name = slotName;
-    value = first;
-    return Code(slot);
-  }
-};
-
-#define ZEL_FAKE_UNKNOWN                                                        \
-  Result ZEL_CALL QueryInterface(const Guid&, void** object) override {         \
-    *object = nullptr;                                                          \
-    return ErrNoInterface;                                                      \
-  }                                                                             \
-  uint32_t ZEL_CALL AddRef() override { return 2; }                             \
-  uint32_t ZEL_CALL Release() override { return 1; }
-
-// The thirteen slots a host stream and the sound stream share.
-template <class I>
-struct FakeStreamSlots : I, Noted {
-  ZEL_FAKE_UNKNOWN
-  Result ZEL_CALL Open(uint32_t mode, uint32_t) override { return Answer("Open", 3, mode); }
-  Result ZEL_CALL Close() override { return Answer("Close", 4); }
-  Result ZEL_CALL Read(void*, uint32_t count, uint32_t* read) override {
-    *read = 0;
-    return Answer("Read", 5, count);
-  }
-  Result ZEL_CALL ReadRaw(void*, uint32_t count, uint32_t* read) override {
-    *read = 0;
-    return Answer("ReadRaw", 6, count);
-  }
-  Result ZEL_CALL Write(const void*, uint32_t count, uint32_t* written) override {
-    *written = 0;
-    return Answer("Write", 7, count);
-  }
-  Result ZEL_CALL Tell(uint32_t*) override { return Answer("Tell", 8); }
-  Result ZEL_CALL Seek(uint32_t position) override { return Answer("Seek", 9, position); }
-  Result ZEL_CALL GetSize(uint32_t*) override { return Answer("GetSize", 10); }
-  Result ZEL_CALL Flush() override { return Answer("Flush", 11); }
-  Result ZEL_CALL Control(uint32_t a, uint32_t) override { return Answer("Control", 12, a); }
-};
-
-struct FakeHostStream final : FakeStreamSlots<HostStream> {};
-
-struct FakeSoundStream final : FakeStreamSlots<SoundStream> {
-  Result ZEL_CALL SetHostStream(HostStream*) override { return Answer("SetHostStream", 13); }
-  Result ZEL_CALL PrepareDecoder(void*) override { return Answer("PrepareDecoder", 14); }
-  Result ZEL_CALL GetAnchor(Dictionary** anchor) override {
-    *anchor = nullptr;
-    return Answer("GetAnchor", 15);
-  }
-  Result ZEL_CALL GoToAnchor(Dictionary*) override { return Answer("GoToAnchor", 16); }
-  Result ZEL_CALL GetBufferSize(uint32_t*) override { return Answer("GetBufferSize", 17); }
-};
-
-struct FakeReader final : SoundReader, Noted {
-  ZEL_FAKE_UNKNOWN
-  Result ZEL_CALL CountReceptorKinds(uint32_t*) override { return Answer("CountReceptorKinds", 3); }
-  Result ZEL_CALL GetReceptorKind(uint32_t index, Guid*) override {
-    return Answer("GetReceptorKind", 4, index);
-  }
-  Result ZEL_CALL SetSource(Unknown*) override { return Answer("SetSource", 5); }
-  Result ZEL_CALL SetProperties(Dictionary*) override { return Answer("SetProperties", 6); }
-  Result ZEL_CALL GetProperties(Dictionary** d) override {
-    *d = nullptr;
-    return Answer("GetProperties", 7);
-  }
-  Result ZEL_CALL GetDefaultProperties(Dictionary** d) override {
-    *d = nullptr;
-    return Answer("GetDefaultProperties", 8);
-  }
-  Result ZEL_CALL UnsupportedLookup(uint32_t value, uint32_t*) override {
-    return Answer("UnsupportedLookup", 9, value);
-  }
-  Result ZEL_CALL IgnoredPair(uint32_t a, uint32_t) override { return Answer("IgnoredPair", 10, a); }
-  Result ZEL_CALL UnsupportedGet(uint32_t*) override { return Answer("UnsupportedGet", 11); }
-  Result ZEL_CALL UnsupportedGetFlagged(uint32_t value, uint8_t*, uint32_t*) override {
-    return Answer("UnsupportedGetFlagged", 12, value);
-  }
-  Result ZEL_CALL UnsupportedSet(uint32_t value) override { return Answer("UnsupportedSet", 13, value); }
-  Result ZEL_CALL Push(Unknown*, const Guid&) override { return Answer("Push", 14); }
-  Result ZEL_CALL ParseHeader(HostStream*, SoundDescription*) override {
-    return Answer("ParseHeader", 15);
-  }
-  Result ZEL_CALL OpenSource(Unknown*, SoundStream** stream, HostStream** host) override {
-    *stream = nullptr;
-    *host = nullptr;
-    return Answer("OpenSource", 16);
-  }
-  Result ZEL_CALL ReadBlock(SoundStream*, SoundReceptor*, uint32_t sizeHint, uint32_t*) override {
-    return Answer("ReadBlock", 17, sizeHint);
-  }
-};
-
-// Slots 3 to 6 of both receptor kinds.
-template <class I>
-struct FakeReceptorSlots : I, Noted {
-  ZEL_FAKE_UNKNOWN
-  Result ZEL_CALL SetOutputStream(HostStream*) override { return Answer("SetOutputStream", 3); }
-  Result ZEL_CALL ReservedOperation(uint32_t value) override {
-    return Answer("ReservedOperation", 4, value);
-  }
-  Result ZEL_CALL NegotiateFormat(uint32_t rateCount, const uint32_t*, uint32_t, uint32_t,
-                                  const uint32_t*, uint32_t, Guid*, uint32_t, Guid*) override {
-    return Answer("NegotiateFormat", 5, rateCount);
-  }
-  Result ZEL_CALL SetDescription(SoundDescription* d) override {
-    return Answer("SetDescription", 6, d->SampleRate);
-  }
-};
-
-struct FakeBlockReceptor final : FakeReceptorSlots<SoundReceptor> {
-  Result ZEL_CALL GetBuffer(uint32_t sizeHint, void**, uint32_t*) override {
-    return Answer("GetBuffer", 7, sizeHint);
-  }
-  Result ZEL_CALL PutBuffer(void*, uint32_t count) override { return Answer("PutBuffer", 8, count); }
-};
-
-struct FakeStreamReceptor final : FakeReceptorSlots<SoundStreamReceptor> {
-  Result ZEL_CALL SetStream(SoundStream*) override { return Answer("SetStream", 7); }
-};
-
-struct FakeDecoder final : SoundStreamFilter, Noted {
-  ZEL_FAKE_UNKNOWN
-  Result ZEL_CALL Begin(HostStream*, HostStream*, Dictionary*) override { return Answer("Begin", 3); }
-  Result ZEL_CALL Process(HostStream*, HostStream*) override { return Answer("Process", 4); }
-  Result ZEL_CALL End(HostStream*, HostStream*) override { return Answer("End", 5); }
-};
-
-template <class I>
-struct Slot {
-  const char* name;
-  int slot;
-  uint64_t value;
-  std::function<Result(I*)> call;
-};
-
-// Each slot through a fresh proxy of the fake, as the side toward it sees it.
-template <class I, class Fake>
-void ExpectForwarded(Kind kind, Toward toward, const std::vector<Slot<I>>& slots) {
-  ReportPath();
-  for (const Slot<I>& slot : slots) {
-    SCOPED_TRACE(slot.name);
-    Fake fake;
-    ProxyCore* proxy = MakeProxy(kind, static_cast<I*>(&fake), toward);
-    ASSERT_NE(proxy, nullptr);
-    RegisterProxy(proxy);
-    EXPECT_EQ(slot.call(static_cast<I*>(proxy->Outer())), Code(slot.slot));
-    EXPECT_EQ(fake.name, slot.name);
-    EXPECT_EQ(fake.value, slot.value);
-    Retire(proxy);
-  }
-  std::FILE* report = std::fopen(ReportPath().c_str(), "r");
-  EXPECT_EQ(report, nullptr) << "the probe reported a breach";
-  if (report != nullptr) {
-    std::fclose(report);
-    std::remove(ReportPath().c_str());
-  }
-}
+using namespace fakes;
 
 template <class I>
 std::vector<Slot<I>> StreamSlots() {
@@ -289,7 +100,7 @@ std::vector<Slot<I>> ReceptorSlots() {
   description.SampleRate = 22050;
   return {
       {"SetOutputStream", 3, 0, [](I* r) { return r->SetOutputStream(nullptr); }},
-      {"ReservedOperation", 4, 11, [](I* r) { return r->ReservedOperation(11); }},
+      {"ReservedOperation", 4, 11, [](I* r) { return r->ReservedOperation(11); }, Status::Passed},
       {"NegotiateFormat", 5, 1,
        [](I* r) { return r->NegotiateFormat(1, rates, 0, 0, nullptr, 2, formats, 2, decoders); }},
       {"SetDescription", 6, 22050, [](I* r) { return r->SetDescription(&description); }},
@@ -323,6 +134,35 @@ TEST(Forwarding, DecoderSlots) {
       });
 }
 
+// A host answering a status in any of these slots is told.
+TEST(Forwarding, HostStreamStatusesAreTold) {
+  ExpectStatusTold<HostStream, FakeHostStream>(Kind::FileStream, StreamSlots<HostStream>());
+  ExpectStatusTold<HostStream, FakeHostStream>(Kind::HostStream, StreamSlots<HostStream>());
+}
+
+TEST(Forwarding, ReceptorStatusesAreTold) {
+  std::vector<Slot<SoundReceptor>> blocks = ReceptorSlots<SoundReceptor>();
+  static void* buffer;
+  static uint32_t capacity;
+  blocks.push_back({"GetBuffer", 7, 999,
+                    [](SoundReceptor* r) { return r->GetBuffer(999, &buffer, &capacity); }});
+  blocks.push_back({"PutBuffer", 8, 0, [](SoundReceptor* r) { return r->PutBuffer(nullptr, 0); }});
+  ExpectStatusTold<SoundReceptor, FakeBlockReceptor>(Kind::HostReceptor, blocks);
+  std::vector<Slot<SoundStreamReceptor>> streams = ReceptorSlots<SoundStreamReceptor>();
+  streams.push_back({"SetStream", 7, 0, [](SoundStreamReceptor* r) { return r->SetStream(nullptr); }});
+  ExpectStatusTold<SoundStreamReceptor, FakeStreamReceptor>(Kind::HostStreamReceptor, streams);
+}
+
+TEST(Forwarding, DecoderStatusesAreTold) {
+  ExpectStatusTold<SoundStreamFilter, FakeDecoder>(
+      Kind::Decoder,
+      {
+          {"Begin", 3, 0, [](SoundStreamFilter* d) { return d->Begin(nullptr, nullptr, nullptr); }},
+          {"Process", 4, 0, [](SoundStreamFilter* d) { return d->Process(nullptr, nullptr); }},
+          {"End", 5, 0, [](SoundStreamFilter* d) { return d->End(nullptr, nullptr); }},
+      });
+}
+
 // An object lent for a call stays alive while the callee takes and gives
 // back references of its own: the call after that reaches it.
 TEST(Lending, AReleaseWhileLentLeavesTheObjectAlive) {
@@ -337,7 +177,13 @@ TEST(Lending, AReleaseWhileLentLeavesTheObjectAlive) {
     EXPECT_EQ(stream->Seek(5), Code(9));
     EXPECT_EQ(fake.name, "Seek");
   }
-  EXPECT_EQ(std::fopen(ReportPath().c_str(), "r"), nullptr) << "the probe reported a breach";
+  // What a failure wrote goes, so that it is no file of the next run's.
+  std::FILE* report = std::fopen(ReportPath().c_str(), "r");
+  EXPECT_EQ(report, nullptr) << "the probe reported a breach";
+  if (report != nullptr) {
+    std::fclose(report);
+    std::remove(ReportPath().c_str());
+  }
 }
 
 struct FakeDictionary final : Dictionary {
@@ -353,18 +199,6 @@ struct FakeDictionary final : Dictionary {
     return 0;
   }
 };
-
-std::string ReportText() {
-  WriteReport();
-  std::string text;
-  if (std::FILE* file = std::fopen(ReportPath().c_str(), "r")) {
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
-    std::fclose(file);
-  }
-  std::remove(ReportPath().c_str());
-  return text;
-}
 
 // What the module put comes back from Get, or it is the host's breach.
 TEST(Dictionary, AGetThatFailsOrDiffersAfterAPutIsABreach) {

@@ -307,7 +307,8 @@ class Workers {
   }
 
   // Hands the worker files up to kAhead, and ends its orders when none is
-  // left: it runs those it has first.
+  // left and it has answered for all it had: what it prints after its last
+  // answer (its end) then never arrives beside that file's lines.
   void Give(Worker& worker) {
     while (worker.orders >= 0 && worker.files.size() < kAhead &&
            (!returned_.empty() || next_ < work_.files)) {
@@ -318,7 +319,7 @@ class Workers {
       if (returned_.empty()) ++next_;
       else returned_.pop_front();
     }
-    if (returned_.empty() && next_ >= work_.files) Close(worker.orders);
+    if (returned_.empty() && next_ >= work_.files && worker.files.empty()) Close(worker.orders);
   }
 
   // A worker whose answers ended: done, or gone in the middle of a file.
