@@ -25,6 +25,7 @@
 #include "platform/host/stream_receptor.h"
 #include <zel/identifiers.h>
 #include <zel/module_interfaces.h>
+#include "tools/zelhost/text/info_fields.h"
 #include "tools/zelhost/text/progress.h"
 #include "tools/zelhost/text/report.h"
 #include "tools/zelhost/commands/session.h"
@@ -142,7 +143,7 @@ void WarnAboutTheFile(const DecodeOptions& options, const SoundDescription& d, u
   const bool starts = (options.startSeconds && !options.startSeconds->IsZero()) ||
                       (options.startFrame && *options.startFrame > 0);
   const bool pastTheEnd = int32_t{d.BytesPerFrame} == 0
-                              ? StartFrame(d, options) >= static_cast<uint64_t>(int32_t{d.FrameCount})
+                              ? StartFrame(d, options) >= FramesOf(d, uint32_t{d.DataSize})
                               : StartByte(d, options).value_or(UINT32_MAX) >= uint32_t{d.DataSize};
   if (starts && pastTheEnd)
     Warning(name, "the start is at or past the end of the sound; the output holds none");
