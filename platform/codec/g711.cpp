@@ -1,5 +1,7 @@
 #include "platform/codec/g711.h"
 
+#include <cstdint>
+
 namespace zel::codec {
 namespace {
 
@@ -39,9 +41,18 @@ int16_t DecodeALaw(uint8_t code) {
   return static_cast<int16_t>((toggled & 0x80) ? magnitude : -magnitude);
 }
 
-uint8_t EncodeMuLaw(int16_t sample) {
-  // mu-law codes 14 significant bits.
-  int value = Scaled(sample, 2);
+namespace {
+
+// A sample at 32-bit scale rounded once to the code's resolution (half up,
+// as other tools round), kept within that resolution's range.
+int ScaledFrom32(int64_t wide, int bits) {
+  const int64_t half = int64_t{1} << (31 - bits);
+  if (wide > INT32_MAX - half) return (1 << (bits - 1)) - 1;
+  return static_cast<int>((wide + half) >> (32 - bits));
+}
+
+// The code of a sample of 14 significant bits.
+uint8_t MuLawCode(int value) {
   int mask = 0xFF;
   if (value < 0) {
     value = -value;
@@ -54,9 +65,9 @@ uint8_t EncodeMuLaw(int16_t sample) {
   return static_cast<uint8_t>(((segment << 4) | ((value >> (segment + 1)) & 0x0F)) ^ mask);
 }
 
-uint8_t EncodeALaw(int16_t sample) {
-  // A-law codes 13 significant bits; negative values are one's complement.
-  int value = Scaled(sample, 3);
+// The code of a sample of 13 significant bits; negative values are one's
+// complement.
+uint8_t ALawCode(int value) {
   int mask = 0xD5;
   if (value < 0) {
     value = -value - 1;
@@ -67,5 +78,15 @@ uint8_t EncodeALaw(int16_t sample) {
   const int mantissa = (value >> (segment < 2 ? 1 : segment)) & 0x0F;
   return static_cast<uint8_t>(((segment << 4) | mantissa) ^ mask);
 }
+
+}  // namespace
+
+uint8_t EncodeMuLaw(int16_t sample) { return MuLawCode(Scaled(sample, 2)); }
+
+uint8_t EncodeALaw(int16_t sample) { return ALawCode(Scaled(sample, 3)); }
+
+uint8_t EncodeMuLawFrom32(int64_t wide) { return MuLawCode(ScaledFrom32(wide, 14)); }
+
+uint8_t EncodeALawFrom32(int64_t wide) { return ALawCode(ScaledFrom32(wide, 13)); }
 
 }  // namespace zel::codec

@@ -142,4 +142,12 @@ void ConvertToPcm8(SampleCoding coding, const uint8_t* in, size_t frames, uint16
   Convert(coding, in, frames, channels, mix, out, Narrowed8);
 }
 
+void ConvertToG711(SampleCoding coding, const uint8_t* in, size_t frames, uint16_t channels,
+                   bool mix, bool alaw, uint8_t* out) {
+  if (alaw)
+    Convert(coding, in, frames, channels, mix, out, EncodeALawFrom32);
+  else
+    Convert(coding, in, frames, channels, mix, out, EncodeMuLawFrom32);
+}
+
 }  // namespace zel::codec

@@ -31,5 +31,9 @@ void ConvertToPcm16(SampleCoding coding, const uint8_t* in, size_t frames, uint1
 // step where the first lands on a half.
 void ConvertToPcm8(SampleCoding coding, const uint8_t* in, size_t frames, uint16_t channels,
                    bool mix, uint8_t* out);
+// The same to G.711 codes (alaw set: A-law, else mu-law), rounded once from
+// the input's own precision to the code's.
+void ConvertToG711(SampleCoding coding, const uint8_t* in, size_t frames, uint16_t channels,
+                   bool mix, bool alaw, uint8_t* out);
 
 }  // namespace zel::codec

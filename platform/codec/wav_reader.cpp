@@ -1,6 +1,7 @@
 #include "platform/codec/wav_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -31,7 +32,7 @@ constexpr uint32_t kLargestFormatChunk = 1 << 16;
 // to give the real one: a length it does not know, as 0xFFFFFFFF is.
 constexpr uint32_t kUnknownLengthOfSox = 0x7FFFF000;
 
-bool UnknownSize(uint32_t size) { return size == 0 || size == 0xFFFFFFFFu || size == kUnknownLengthOfSox; }
+bool UnknownSize(uint32_t size) { return size == 0xFFFFFFFFu || size == kUnknownLengthOfSox; }
 
 uint32_t Load32(const uint8_t* bytes) {
   return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
@@ -61,13 +62,27 @@ bool Opens(const uint8_t* bytes, size_t count, const char* pattern) {
   return true;
 }
 
+bool SameIgnoringCase(const uint8_t* id, const char* name) {
+  for (int i = 0; i < 4; ++i)
+    if (std::tolower(id[i]) != name[i]) return false;
+  return true;
+}
+
+std::string ChunkName(const uint8_t* id) {
+  std::string name(reinterpret_cast<const char*>(id), 4);
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+  return "\"" + name + "\"";
+}
+
 bool MayBeWave(const uint8_t* bytes, size_t count) {
   return Opens(bytes, count, "RIFF????WAVE") || Opens(bytes, count, "RF64????WAVE") ||
          std::memcmp(bytes, kWave64Riff, std::min<size_t>(count, 12)) == 0;
 }
 
-// What a file that is no WAV looks like, where its opening says.
-std::string NotRiff(const uint8_t* bytes, size_t count) {
+}  // namespace
+
+std::string NotWaveText(const uint8_t* bytes, size_t count) {
   std::string seen;
   if (count >= 3 && (std::memcmp(bytes, "ID3", 3) == 0 || (bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0)))
     seen = "it looks like MP3";
@@ -89,8 +104,6 @@ std::string NotRiff(const uint8_t* bytes, size_t count) {
   }
   return "not a RIFF/WAVE file" + (seen.empty() ? "" : " (" + seen + ")");
 }
-
-}  // namespace
 
 std::string FormatTagText(uint16_t tag) {
   struct Named {
@@ -155,7 +168,11 @@ WavReader::~WavReader() {
 }
 
 size_t WavReader::ReadSome(uint8_t* bytes, size_t count) {
-  size_t got = 0;
+  // Bytes looked at ahead come first.
+  size_t got = std::min(count, peeked_);
+  std::memcpy(bytes, peek_, got);
+  std::memmove(peek_, peek_ + got, peeked_ - got);
+  peeked_ -= got;
   while (got < count) {
     errno = 0;
     const size_t n = std::fread(bytes + got, 1, count - got, file_);
@@ -196,10 +213,12 @@ void WavReader::ReadHeader() {
   uint8_t head[12];
   const size_t got = ReadSome(head, sizeof head);
   if (got == 0) throw WaveError("is empty");
-  if (!MayBeWave(head, got)) throw WaveError(NotRiff(head, got));
+  if (!MayBeWave(head, got)) throw WaveError(NotWaveText(head, got));
   if (got < sizeof head) HeaderEnds();
   if (std::memcmp(head, "RIFF", 4) == 0) {
-    streamed_ = Load32(head + 4) == 0xFFFFFFFFu;
+    riffSize_ = Load32(head + 4);
+    streamed_ = riffSize_ == 0xFFFFFFFFu;
+    riffUnknown_ = riffSize_ == 0 || streamed_;
     return WalkRiff(false);
   }
   if (std::memcmp(head, "RF64", 4) == 0) return WalkRiff(true);
@@ -231,24 +250,31 @@ void WavReader::WalkRiff(bool rf64) {
     const uint32_t id = Load32(chunk), size = Load32(chunk + 4);
     const uint64_t padded = uint64_t{size} + (size & 1);
     if (id == FourCc("data")) {
+      if (!haveFormat_ && !formatInOtherCase_.empty())
+        throw WaveError("no \"fmt \" chunk was found: chunk names are case-sensitive, and its " +
+                        formatInOtherCase_ + " chunk is not one");
       if (!haveFormat_) throw WaveError("the \"data\" chunk comes before the \"fmt \" chunk");
       if (rf64 && size == 0xFFFFFFFFu) {
         if (!ds64Data) throw WaveError("an RF64 file without the \"ds64\" chunk that gives its sizes");
-        return StartData(*ds64Data, streamed_ || *ds64Data == 0 || *ds64Data == ~uint64_t{0});
+        return StartData(*ds64Data, streamed_ || *ds64Data == ~uint64_t{0} ||
+                                        (*ds64Data == 0 && EmptyMeansUnknown()));
       }
-      return StartData(size, streamed_ || UnknownSize(size));
+      return StartData(size, streamed_ || UnknownSize(size) || (size == 0 && EmptyMeansUnknown()));
     }
     if (id == FourCc("fmt ") && !haveFormat_) {
       ReadFormat(size, size & 1);
       continue;
     }
+    if (formatInOtherCase_.empty() && SameIgnoringCase(chunk, "fmt ")) formatInOtherCase_ = ChunkName(chunk);
     if (rf64 && id == FourCc("ds64") && !ds64Data) {
       // The RIFF size, the data size and the frame count, 64 bits each.
       if (size < 24 || size > kLargestFormatChunk)
         throw WaveError("its \"ds64\" chunk has " + std::to_string(size) + " bytes, not the 24 or more of RF64");
       std::vector<uint8_t> body(static_cast<size_t>(padded));
       if (ReadSome(body.data(), body.size()) != body.size()) HeaderEnds();
-      streamed_ = Load64(body.data()) == ~uint64_t{0};
+      riffSize_ = Load64(body.data());
+      streamed_ = riffSize_ == ~uint64_t{0};
+      riffUnknown_ = riffSize_ == 0 || streamed_;
       ds64Data = Load64(body.data() + 8);
       continue;
     }
@@ -277,6 +303,26 @@ void WavReader::WalkWave64() {
     }
     Skip(body + pad);
   }
+}
+
+// A data size of 0 is a writer's "not known yet", and the data runs to the
+// end, unless the RIFF size counts a chunk after it: then the data is empty
+// and the chunk follows, as it does for a file with no sound and a "LIST"
+// chunk. The RIFF size counts none where it is unknown too (0, all ones, or
+// sox's for a pipe, which counts its unknown data length), where it ends at
+// the data chunk's header, or where the next bytes are no chunk header that
+// fits inside it (they are sound). Those bytes are looked at, not consumed.
+bool WavReader::EmptyMeansUnknown() {
+  const uint64_t counted = position_ - 8;  // what the RIFF size counts up to here
+  if (riffUnknown_ || riffSize_ <= counted || riffSize_ - counted == kUnknownLengthOfSox) return true;
+  uint8_t next[8];
+  const size_t got = ReadSome(next, sizeof next);
+  position_ -= got;
+  std::memcpy(peek_, next, got);
+  peeked_ = got;
+  if (got < sizeof next) return true;
+  const bool named = std::all_of(next, next + 4, [](uint8_t c) { return c >= 0x20 && c <= 0x7E; });
+  return !named || riffSize_ - counted < 8 + uint64_t{Load32(next + 4)};
 }
 
 void WavReader::StartData(uint64_t declared, bool streamed) {

@@ -16,9 +16,9 @@ namespace zel::codec {
 // read block by block. Nothing but the current block is held, whatever the
 // file's size. RF64 (sizes in its "ds64" chunk) and Wave64 files are read
 // the same way. A streamed file, whose writer could not go back to give the
-// sizes (a data size of 0 or 0xFFFFFFFF, or the 0x7FFFF000 sox gives; a
-// RIFF size of 0xFFFFFFFF), is
-// read to the end of the input. Every failure is a WaveError whose text
+// sizes (a data size of 0xFFFFFFFF, or the 0x7FFFF000 sox gives; a RIFF
+// size of 0xFFFFFFFF; a data size of 0 where the RIFF size counts no chunk
+// after the data), is read to the end of the input. Every failure is a WaveError whose text
 // says, in words and without the file's name, what is wrong with the file.
 class WavReader {
  public:
@@ -53,6 +53,7 @@ class WavReader {
   void WalkRiff(bool rf64);
   void WalkWave64();
   void ReadFormat(uint64_t size, uint64_t pad);
+  bool EmptyMeansUnknown();
   void StartData(uint64_t declared, bool streamed);
   void Skip(uint64_t count);
   [[noreturn]] void HeaderEnds() const;
@@ -62,14 +63,23 @@ class WavReader {
   bool sizeKnown_ = false;
   uint64_t fileBytes_ = 0;
   uint64_t position_ = 0;  // bytes consumed from the input
+  uint8_t peek_[8] = {};   // read, and given out again before the rest
+  size_t peeked_ = 0;
   WaveFormat format_;
   uint64_t declared_ = 0;
   uint64_t held_ = 0;
   uint64_t left_ = 0;  // of the data chunk, still to read
   uint64_t read_ = 0;
   bool streamed_ = false;
+  uint64_t riffSize_ = 0;     // the RIFF size, or RF64's from "ds64"
+  bool riffUnknown_ = false;  // 0 or all ones: the writer did not know it
   bool haveFormat_ = false;
+  std::string formatInOtherCase_;  // the name of a "FMT " or the like passed
 };
+
+// What a file that is no RIFF/WAVE file is, in words, from its opening
+// bytes: "not a RIFF/WAVE file (it looks like FLAC)".
+std::string NotWaveText(const uint8_t* bytes, size_t count);
 
 // A format tag in hex with the name of its coding where it is a known one:
 // "0x0055 (MPEG Layer 3)".

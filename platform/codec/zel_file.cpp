@@ -79,10 +79,14 @@ EncodePlan PlanEncoding(const WaveFormat& input, uint64_t inputBytes, std::strin
   if (channels > 2 && !mono)
     throw WaveError(ChannelWords(channels) + ": the codecs take mono or stereo (--mono mixes down)");
   if (input.sampleRate == 0) throw WaveError("its format gives a sample rate of 0");
+  // The samples' size and the channels say where each frame lies, as other
+  // tools read them; a block align at odds with them is said, not obeyed.
   const size_t frameBytes = BytesPerSample(*coding) * channels;
+  std::string warning;
   if (input.blockAlign != frameBytes)
-    throw WaveError("its block align of " + std::to_string(input.blockAlign) + " bytes does not fit " +
-                    ChannelWords(channels) + " of " + std::to_string(input.bitsPerSample) + " bits");
+    warning = "its block align of " + std::to_string(input.blockAlign) + " bytes does not fit " +
+              ChannelWords(channels) + " of " + std::to_string(input.bitsPerSample) +
+              " bits; read as " + std::to_string(frameBytes) + " bytes a frame, as other tools read it";
   const uint16_t outputChannels = mono ? 1 : channels;
   const CatalogueEntry* entry = FindByName(codecName, outputChannels);
   if (entry == nullptr) {
@@ -97,8 +101,18 @@ EncodePlan PlanEncoding(const WaveFormat& input, uint64_t inputBytes, std::strin
                     std::to_string(input.sampleRate) +
                     " Hz: use --codec pcm16, or resample it first (sox IN.wav -r " +
                     std::to_string(kLargestCodedRate) + " OUT.wav)");
+  // The byte rate is a 32-bit field: a rate whose bytes a second do not fit
+  // would be written wrapped, and the file refused when it is read.
+  const uint64_t bytesPerSecond =
+      (uint64_t{input.sampleRate} * entry->bytesPerUnit + entry->framesPerUnit - 1) / entry->framesPerUnit;
+  if (bytesPerSecond > UINT32_MAX)
+    throw WaveError("at " + std::to_string(input.sampleRate) + " Hz, " + std::string(entry->name) + " " +
+                    ChannelWords(outputChannels) + " takes " + std::to_string(bytesPerSecond) +
+                    " bytes a second, more than a WAV header can give (4294967295): resample it "
+                    "first, or use a codec of fewer bytes a second");
   EncodePlan plan;
   plan.coding = *coding;
+  plan.warning = warning;
   plan.inputChannels = channels;
   plan.mix = outputChannels != channels;
   plan.entry = entry;
@@ -118,8 +132,9 @@ uint64_t EncodeData(WavReader& reader, const EncodePlan& plan,
   std::vector<int16_t> samples(kBlockFrames * outputChannels);
   std::vector<uint8_t> bytes(encoder.MaxBytes(samples.size()));
   uint64_t frames = 0;
-  // 8-bit PCM is narrowed once, from the input's own precision.
-  const bool direct = plan.entry->kind == CodecKind::Pcm8;
+  // 8-bit PCM and G.711 are narrowed once, from the input's own precision.
+  const CodecKind kind = plan.entry->kind;
+  const bool direct = kind == CodecKind::Pcm8 || kind == CodecKind::ALaw || kind == CodecKind::MuLaw;
   for (;;) {
     const size_t got = reader.Read(input.data(), input.size());
     const size_t count = got / frameBytes;
@@ -128,7 +143,11 @@ uint64_t EncodeData(WavReader& reader, const EncodePlan& plan,
         throw TooLarge(*plan.entry);
       size_t n;
       if (direct) {
-        ConvertToPcm8(plan.coding, input.data(), count, plan.inputChannels, plan.mix, bytes.data());
+        if (kind == CodecKind::Pcm8)
+          ConvertToPcm8(plan.coding, input.data(), count, plan.inputChannels, plan.mix, bytes.data());
+        else
+          ConvertToG711(plan.coding, input.data(), count, plan.inputChannels, plan.mix,
+                        kind == CodecKind::ALaw, bytes.data());
         n = count * outputChannels;
       } else {
         ConvertToPcm16(plan.coding, input.data(), count, plan.inputChannels, plan.mix, samples.data());

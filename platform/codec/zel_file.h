@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,7 @@ struct EncodePlan {
   WaveFormat format;       // the ZEL file's
   uint64_t frames = 0;     // whole frames in the input's data
   uint64_t dataBytes = 0;  // of the ZEL file's data chunk
+  std::string warning;     // where the input's header contradicts itself, in words
 };
 
 // The plan for an input of this format holding inputBytes of data, coded

@@ -94,7 +94,7 @@ info_test(empty 1 STREAM stderr LINES 1 ARGS info @IN@ MAKE ${cut_ima} 0 @IN@
 info_test(random 1 STREAM stderr LINES 1 ARGS info @IN@ MAKE $<TARGET_FILE:wav_fixture> random 3000 @IN@
   EXPECT "zelhost: @IN@: not a RIFF/WAVE file: ErrEndOfData (0x80040054)\n")
 info_test(mp3 1 STREAM stderr LINES 1 ARGS info @IN@ MAKE $<TARGET_FILE:wav_fixture> mp3 @IN@
-  EXPECT "zelhost: @IN@: not a RIFF/WAVE file: ErrEndOfData (0x80040054)\n")
+  EXPECT "zelhost: @IN@: not a RIFF/WAVE file (it looks like MP3): ErrEndOfData (0x80040054)\n")
 info_test(header-cut 1 STREAM stderr LINES 1 ARGS info @IN@ MAKE ${cut_ima} 30 @IN@
   EXPECT "zelhost: @IN@: the header ends after 30 bytes: ErrEndOfData (0x80040054)\n")
 info_test(unknown-codec 1 STREAM stderr LINES 1 ARGS info @IN@
@@ -110,7 +110,7 @@ info_test(mp3-in-wav 1 STREAM stderr LINES 1 ARGS info @IN@
 set(rows
   "bext|ulaw|1|bext=602|its \"fmt \" chunk starts at byte 622, past the first 512 bytes, where the codec library looks for it: ErrBadFormat (0x800412C2)"
   "rate-beyond|ulaw|1|rate=48000|its format tag 0x0007 (mu-law) at 48000 Hz: the module reads coded sound only up to 44100 Hz, and PCM at any rate: ErrBadFormat (0x800412C2)"
-  "layout-unknown|s24|1||its format tag 0x0001 (PCM) with 24 bits and 1 channel is not a codec of the codec library: ErrBadFormat (0x800412C2)"
+  "layout-unknown|s24|1||it is a WAV file (24-bit PCM, mono), not a ZEL file the module reads: zelhost encode makes ZEL files of WAV files: ErrBadFormat (0x800412C2)"
   "chunk-past-the-end|ulaw|1|bext=40,claim=100000|the header ends after 1092 bytes, inside a chunk: its \"bext\" chunk at byte 12 claims 100000 bytes, past the end of the file (1092 bytes): ErrEndOfData (0x80040054)")
 foreach(row IN LISTS rows)
   string(REPLACE "|" ";" row "${row}")

@@ -9,11 +9,17 @@
 //       2 GB); rate0: a sample rate of 0; rate=N: that rate (else 8000);
 //       data=N, riff=N: those sizes in the headers (hex with 0x); rf64: an
 //       RF64 file, sizes in "ds64"; w64: a Wave64 file; bext=N: a chunk of
-//       N bytes before "fmt ", claim=N: that chunk's size field
+//       N bytes before "fmt ", claim=N: that chunk's size field;
+//       ds64riff=N, ds64data=N: those sizes in "ds64"; list: a "LIST" chunk
+//       after the data; cbsize: an 18-byte "fmt " (cbSize 0); align=N,
+//       avg=N: that block align, that byte rate in "fmt "; fmt-in-capitals:
+//       the "fmt " chunk named "FMT "; size=N: the file made N bytes long,
+//       the rest a hole (zeros that take no room)
 //   wav_fixture riff-form FORM OUT a RIFF file of another form (RIFX,
 //                                 AIFF: the opening of those files)
 //   wav_fixture mp3 OUT            the start of an MP3 file, ID3 tag and all
 //   wav_fixture mp3-in-wav OUT     a WAV whose data is MPEG Layer 3 (tag 0x55)
+//   wav_fixture flac OUT           the start of a FLAC file
 //   wav_fixture random BYTES OUT   bytes of no format
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +43,20 @@ bool Write(const std::string& path, const Bytes& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+// Makes the file this long by writing its last byte: the bytes between are
+// a hole, zeros that take no room, so a test can have a file of gigabytes.
+bool Extend(const std::string& path, uint64_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "r+b");
+  if (file == nullptr) return false;
+#if defined(_WIN32)
+  const bool placed = _fseeki64(file, static_cast<__int64>(size - 1), SEEK_SET) == 0;
+#else
+  const bool placed = fseeko(file, static_cast<off_t>(size - 1), SEEK_SET) == 0;
+#endif
+  const bool written = placed && std::fputc(0, file) == 0;
   return std::fclose(file) == 0 && written;
 }
 
@@ -102,9 +122,16 @@ struct Layout {
   bool w64 = false;
   size_t bext = 0;
   std::optional<uint32_t> bextClaim;  // the size the bext chunk gives
+  std::optional<uint64_t> ds64Riff, ds64Data;
+  bool list = false;
+  bool cbSize = false;
+  std::optional<uint16_t> align;
+  std::optional<uint32_t> avg;
+  bool upperFmt = false;  // "FMT ": a name no reader takes for "fmt "
+  std::optional<uint64_t> fileSize;  // the file made this long, sparse
 };
 
-Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSample, bool extensible);
+Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSample, const Layout& layout);
 
 // Wave64: GUIDs for names, 64-bit sizes that count their own 24 bytes,
 // chunks on 8-byte bounds.
@@ -130,7 +157,7 @@ Bytes Wave64(const Bytes& fmt, const Bytes& data) {
 
 Bytes Wav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSample, const Bytes& data,
           const Layout& layout) {
-  const Bytes fmt = Fmt(tag, channels, rate, bytesPerSample, layout.extensible);
+  const Bytes fmt = Fmt(tag, channels, rate, bytesPerSample, layout);
   if (layout.w64) return Wave64(fmt, data);
   Bytes out;
   PutId(out, layout.rf64 ? "RF64" : "RIFF");
@@ -141,7 +168,7 @@ Bytes Wav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSampl
     PutId(out, "ds64");
     Put(out, 28, 4);
     Put(out, 0, 8);  // the RIFF size, set below
-    Put(out, data.size(), 8);
+    Put(out, layout.ds64Data.value_or(data.size()), 8);
     Put(out, data.size() / (channels * bytesPerSample), 8);
     Put(out, 0, 4);
   }
@@ -150,30 +177,42 @@ Bytes Wav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSampl
     Put(out, layout.bextClaim.value_or(static_cast<uint32_t>(layout.bext)), 4);
     out.resize(out.size() + layout.bext + (layout.bext & 1), 0);
   }
-  PutId(out, "fmt ");
+  PutId(out, layout.upperFmt ? "FMT " : "fmt ");
   Put(out, fmt.size(), 4);
   out.insert(out.end(), fmt.begin(), fmt.end());
   PutId(out, "data");
   Put(out, layout.rf64 ? 0xFFFFFFFFu : layout.data.value_or(static_cast<uint32_t>(data.size())), 4);
   out.insert(out.end(), data.begin(), data.end());
   if (data.size() & 1) out.push_back(0);
+  if (layout.list) {
+    // An INFO list naming the software, as sox and ffmpeg write one.
+    PutId(out, "LIST");
+    Put(out, 22, 4);
+    PutId(out, "INFO");
+    PutId(out, "ISFT");
+    Put(out, 10, 4);
+    const char name[10] = "wav_fixt";
+    out.insert(out.end(), name, name + 10);
+  }
   const uint64_t riff = out.size() - 8;
   const uint32_t given = layout.rf64 ? 0xFFFFFFFFu : layout.riff.value_or(static_cast<uint32_t>(riff));
   for (size_t i = 0; i < 4; ++i) out[riffAt + i] = static_cast<uint8_t>(given >> (8 * i));
   if (layout.rf64)
-    for (size_t i = 0; i < 8; ++i) out[20 + i] = static_cast<uint8_t>(riff >> (8 * i));
+    for (size_t i = 0; i < 8; ++i) out[20 + i] = static_cast<uint8_t>(layout.ds64Riff.value_or(riff) >> (8 * i));
   return out;
 }
 
-Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSample, bool extensible) {
-  const uint16_t align = static_cast<uint16_t>(channels * bytesPerSample);
+Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bytesPerSample, const Layout& layout) {
+  const bool extensible = layout.extensible;
+  const uint16_t align = layout.align.value_or(static_cast<uint16_t>(channels * bytesPerSample));
   Bytes fmt;
   Put(fmt, extensible ? 0xFFFE : tag, 2);
   Put(fmt, channels, 2);
   Put(fmt, rate, 4);
-  Put(fmt, uint64_t{rate} * align, 4);
+  Put(fmt, layout.avg.value_or(static_cast<uint32_t>(uint64_t{rate} * align)), 4);
   Put(fmt, align, 2);
   Put(fmt, 8u * bytesPerSample, 2);
+  if (layout.cbSize && !extensible) Put(fmt, 0, 2);
   if (extensible) {
     Put(fmt, 22, 2);
     Put(fmt, 8u * bytesPerSample, 2);
@@ -212,11 +251,23 @@ int Pcm(const std::vector<std::string>& args) {
     if (arg.rfind("riff=", 0) == 0) layout.riff = number(arg);
     if (arg.rfind("bext=", 0) == 0) layout.bext = number(arg);
     if (arg.rfind("claim=", 0) == 0) layout.bextClaim = number(arg);
+    auto wide = [](const std::string& text) {
+      return static_cast<uint64_t>(std::strtoull(text.substr(text.find('=') + 1).c_str(), nullptr, 0));
+    };
+    if (arg.rfind("ds64riff=", 0) == 0) layout.ds64Riff = wide(arg);
+    if (arg.rfind("ds64data=", 0) == 0) layout.ds64Data = wide(arg);
+    if (arg.rfind("align=", 0) == 0) layout.align = static_cast<uint16_t>(number(arg));
+    if (arg.rfind("avg=", 0) == 0) layout.avg = number(arg);
+    layout.list |= arg == "list";
+    layout.cbSize |= arg == "cbsize";
+    layout.upperFmt |= arg == "fmt-in-capitals";
+    if (arg.rfind("size=", 0) == 0) layout.fileSize = wide(arg);
   }
   Random random;
   Bytes data;
   for (size_t i = 0; i < frames * channels; ++i) Sample(data, *coding, i, random);
-  return Write(args[3], Wav(coding->tag, channels, rate, coding->bytes, data, layout)) ? 0 : 1;
+  if (!Write(args[3], Wav(coding->tag, channels, rate, coding->bytes, data, layout))) return 1;
+  return !layout.fileSize || Extend(args[3], *layout.fileSize) ? 0 : 1;
 }
 
 }  // namespace
@@ -231,6 +282,12 @@ int main(int argc, char** argv) {
       bytes.insert(bytes.end(), std::begin(header), std::end(header));
       bytes.resize(bytes.size() + 413, 0x55);
     }
+    return Write(args[1], bytes) ? 0 : 1;
+  }
+  if (args.size() == 2 && args[0] == "flac") {
+    // The marker, then a last STREAMINFO block of 34 bytes, then frames.
+    Bytes bytes = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34};
+    bytes.resize(bytes.size() + 34 + 400, 0);
     return Write(args[1], bytes) ? 0 : 1;
   }
   if (args.size() == 2 && args[0] == "mp3-in-wav") {
@@ -260,6 +317,8 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: wav_fixture CODING CHANNELS FRAMES OUT [extensible] [streamed] [rate0]\n"
                "                   [rate=N] [data=N] [riff=N] [rf64] [w64] [bext=N] [claim=N]\n"
-               "       wav_fixture mp3 OUT | mp3-in-wav OUT | random BYTES OUT | riff-form RIFX|AIFF OUT\n");
+               "                   [ds64riff=N] [ds64data=N] [list] [cbsize] [align=N] [avg=N]\n"
+               "                   [fmt-in-capitals] [size=N]\n"
+               "       wav_fixture mp3 OUT | mp3-in-wav OUT | flac OUT | random BYTES OUT | riff-form RIFX|AIFF OUT\n");
   return 2;
 }

@@ -18,12 +18,14 @@
 #include "tools/zelhost/text/messages.h"
 #include "tools/zelhost/output/output_file.h"
 #include "platform/codec/riff_head.h"
+#include "platform/codec/wav_reader.h"
 #include <zel/codec_records.h>
 #include "platform/host/block_receptor.h"
 #include "platform/host/file_source.h"
 #include "platform/host/stream_receptor.h"
 #include <zel/identifiers.h>
 #include <zel/module_interfaces.h>
+#include "tools/zelhost/text/info_fields.h"
 #include "tools/zelhost/text/progress.h"
 #include "tools/zelhost/text/report.h"
 #include "tools/zelhost/commands/session.h"
@@ -53,7 +55,10 @@ class Import {
       : session_(session), options_(options), trace_(trace) {}
 
   // The reader's answer: 0 when the whole sound went to the writer.
-  Result Run(const std::string& path, uint32_t dataPosition, std::shared_ptr<host::Sink> sink) {
+  // startTime: the --start anchor's time, from the rate the file's head gives.
+  Result Run(const std::string& path, uint32_t dataPosition, std::optional<double> startTime,
+             std::shared_ptr<host::Sink> sink) {
+    startTime_ = startTime;
     const auto classId = session_.ClassForPattern("*.zel");
     if (!classId) return ErrNoClass;
     if (Result r = session_.Module().CreateInstance(*classId, &instance_)) return r;
@@ -101,8 +106,8 @@ class Import {
     auto receptor = host::Ref<host::StreamReceptor>::Adopt(
         new host::StreamReceptor(session_.Host(), DeliveryFor(options_.mode), options_.bufferBytes));
     receptor->SetSink(std::move(sink));
-    if (options_.startSeconds) receptor->StartAtTime(*options_.startSeconds);
-    if (options_.startFrame) receptor->StartAtFrame(*options_.startFrame);
+    if (startTime_) receptor->StartAtTime(*startTime_);
+    if (options_.startFrame) receptor->StartAtFrame(static_cast<int32_t>(StartAnchorFrame(options_)));
     negotiation_ = &receptor->Negotiated();
     const Result r = reader->Push(receptor.Get(), IID_SoundStreamReceptor);
     trace_.Drain();
@@ -116,6 +121,7 @@ class Import {
   Trace& trace_;
   host::InstanceRef instance_;
   uint32_t dataPosition_ = 0;
+  std::optional<double> startTime_;
   const host::Negotiation* negotiation_ = nullptr;  // the live receptor's, then a copy
   host::Negotiation described_;
 };
@@ -134,17 +140,17 @@ constexpr int kCutShort = 3;
 void WarnAboutTheFile(const DecodeOptions& options, const SoundDescription& d, uint16_t formatTag,
                       const WavWriter& writer) {
   const std::string name = InputName(options.input);
-  const bool starts = (options.startSeconds && *options.startSeconds > 0) ||
+  const bool starts = (options.startSeconds && !options.startSeconds->IsZero()) ||
                       (options.startFrame && *options.startFrame > 0);
   const bool pastTheEnd = int32_t{d.BytesPerFrame} == 0
-                              ? StartFrame(d, options) >= static_cast<uint64_t>(int32_t{d.FrameCount})
-                              : StartByte(d, options).value_or(0) >= uint32_t{d.DataSize};
+                              ? StartFrame(d, options) >= FramesOf(d, uint32_t{d.DataSize})
+                              : StartByte(d, options).value_or(UINT32_MAX) >= uint32_t{d.DataSize};
   if (starts && pastTheEnd)
     Warning(name, "the start is at or past the end of the sound; the output holds none");
   const uint32_t bits = d.BitsPerSample;
   if (options.mode == DecodeMode::Plain && formatTag != 1 && bits % 8 != 0)
     Warning(name, "--plain keeps the codec's own " + std::to_string(bits) +
-                      "-bit samples under its format tag " + std::to_string(formatTag) +
+                      "-bit samples under its format tag " + codec::FormatTagText(formatTag) +
                       ", which other tools do not decode");
   else if (options.mode == DecodeMode::Plain && formatTag == 1 && bits != 8 && bits != 16)
     Warning(name, "--plain of " + std::to_string(bits) +
@@ -224,7 +230,7 @@ int DecodeInto(Session& session, const DecodeOptions& options, const InputFile* 
     progress.Update(done, writer->Layout().expectedBytes);
   });
 
-  Result r = import.Run(input->Path(), head.dataPosition, trim);
+  Result r = import.Run(input->Path(), head.dataPosition, StartAnchorTime(head.sampleRate, options), trim);
   if (r != Ok && trim->Enough()) r = Ok;  // the delivery was ended where the output ends
   bool outputFailed = output->Sink().Failure() != 0;
   if (r == Ok) outputFailed = (r = writer->Finish()) != Ok;

@@ -33,8 +33,10 @@ constexpr const char* kEncodeHelp =
     "Writes a ZEL file from a WAV file (RIFF, RF64 or Wave64): 8-, 16-, 24- or\n"
     "32-bit integer, 32- or 64-bit float, A-law or mu-law samples (plain or\n"
     "extensible format), mono or stereo, converted to 16 bits (or, for pcm8, to\n"
-    "8) as sox -D converts them, and coded with the codec. A streamed WAV (a\n"
-    "data size of 0 or 0xFFFFFFFF) is read to the end of its input. Coded sound\n"
+    "8, A-law or mu-law: rounded once) as sox -D converts them, and coded with\n"
+    "the codec. A streamed WAV (a data size of 0xFFFFFFFF, or of 0 with no chunk\n"
+    "counted after it) is read to the end of its input; a block align at odds\n"
+    "with the samples is warned about and read as they lie. Coded sound\n"
     "(ima, ulaw, alaw) above 44100 Hz is refused: the import module reads it\n"
     "only up to there (--codec pcm16 takes any rate).\n"
     "The file is read and written block by block: memory stays the same whatever\n"
@@ -146,6 +148,7 @@ int EncodeInto(const EncodeOptions& options, bool elsewhere) {
     Error(inputName, e.what());
     return 1;
   }
+  if (!plan.warning.empty()) Warning(inputName, plan.warning);
 
   Result why = 0;
   std::string reason;

@@ -42,8 +42,10 @@ const char* const kDecodeHelp =
     "  --buffer BYTES     the block receptor's buffer, or the stream receptor's read\n"
     "                     size (default 65536, at most 67108864); one the module\n"
     "                     cannot fill is its error\n"
-    "  --start SECONDS    the output starts at this time ...\n"
-    "  --start-frame N    ... or at this sample frame; either implies --via stream.\n"
+    "  --start SECONDS    the output starts at this time (a decimal: times are\n"
+    "                     rounded to the nearest frame, as sox rounds them) ...\n"
+    "  --start-frame N    ... or at this sample frame (64 bits); either implies\n"
+    "                     --via stream.\n"
     "                     Where the stream's anchors cannot place a frame (the speech\n"
     "                     codec), the sound is decoded from the start and what comes\n"
     "                     before is dropped\n"
@@ -68,25 +70,16 @@ const char* const kDecodeHelp =
 namespace {
 
 std::optional<uint64_t> WholeNumber(const std::string& text) {
-  if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos)
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   return std::strtoull(text.c_str(), nullptr, 10);
 }
 
-std::optional<double> Seconds(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(text.c_str(), &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < 0) return std::nullopt;
-  return value;
-}
-
-std::optional<double> SecondsOption(const CommandLine& line, const std::string& option) {
+std::optional<TimeOption> SecondsOption(const CommandLine& line, const std::string& option) {
   const auto text = line.Value(option);
   if (!text) return std::nullopt;
-  const auto value = Seconds(*text);
-  if (!value) throw UsageError{option + " takes a time in seconds, 0 or more, not " + *text};
+  const auto value = TimeOption::Parse(*text);
+  if (!value) throw UsageError{option + " takes a time in seconds, 0 or more (such as 1.5), not " + *text};
   return value;
 }
 
@@ -133,9 +126,9 @@ DecodeOptions ParseDecodeOptions(const std::vector<std::string>& args) {
   options.startSeconds = SecondsOption(line, "--start");
   if (const auto frame = line.Value("--start-frame")) {
     const auto n = WholeNumber(*frame);
-    if (!n || *n > 0x7FFFFFFF)
-      throw UsageError{"--start-frame takes a frame number from 0 to 2147483647, not " + *frame};
-    options.startFrame = static_cast<int32_t>(*n);
+    // Any frame a file can hold: 4-bit sound has more than 32 bits count.
+    if (!n) throw UsageError{"--start-frame takes a frame number, 0 or more, not " + *frame};
+    options.startFrame = *n;
   }
   options.endSeconds = SecondsOption(line, "--end");
   options.durationSeconds = SecondsOption(line, "--duration");
@@ -144,7 +137,8 @@ DecodeOptions ParseDecodeOptions(const std::vector<std::string>& args) {
     throw UsageError{"--start and --start-frame do not go together"};
   if (options.endSeconds && options.durationSeconds)
     throw UsageError{"--end and --duration do not go together"};
-  if (options.endSeconds && options.startSeconds && *options.endSeconds < *options.startSeconds)
+  if (options.endSeconds && options.startSeconds &&
+      options.endSeconds->Seconds() < options.startSeconds->Seconds())
     throw UsageError{"--end comes before --start"};
   if (starts && options.mode == DecodeMode::WholeFile)
     throw UsageError{"--start does not go with --whole-file"};

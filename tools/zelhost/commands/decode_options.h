@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/zelhost/commands/time_option.h"
+
 namespace zel::tool {
 
 // What the receptor asks the reader for.
@@ -24,10 +26,10 @@ struct DecodeOptions {
   DecodeMode mode = DecodeMode::Decoded;
   bool viaStream = false;
   uint32_t bufferBytes = 65536;
-  std::optional<double> startSeconds;
-  std::optional<int32_t> startFrame;
-  std::optional<double> endSeconds;       // --end: the time the output ends at
-  std::optional<double> durationSeconds;  // --duration: how long the output lasts
+  std::optional<TimeOption> startSeconds;
+  std::optional<uint64_t> startFrame;
+  std::optional<TimeOption> endSeconds;       // --end: the time the output ends at
+  std::optional<TimeOption> durationSeconds;  // --duration: how long the output lasts
   bool noClobber = false;
   bool quiet = false;
   bool trace = false;

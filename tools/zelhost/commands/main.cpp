@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -38,12 +39,28 @@ constexpr const char* kUsage =
     "\n"
     "`zelhost COMMAND --help` (or `zelhost help COMMAND`) describes a command's\n"
     "options. --version shows the versions of zelhost and of the module it loads\n"
-    "(with --module PATH, that module's).\n"
+    "(with --module PATH, that module's). Options may come before COMMAND too:\n"
+    "`zelhost --module PATH decode ...` is `zelhost decode --module PATH ...`.\n"
     "Exit codes: 0 done, 1 failure, 2 a usage mistake, 3 a file cut short,\n"
     "141 the reader of the lines on standard output went away (every file was\n"
     "still converted).\n";
 
 const char* const kCommands[] = {"formats", "info", "decode", "encode", "validate", "__validate-check"};
+
+// An option word, not a command: help is asked for as a command is.
+bool IsOption(const std::string& word) {
+  return word.size() > 1 && word[0] == '-' && word != "--" && word != "--help" && word != "-h";
+}
+
+// The options of any command that take the next word as their value.
+bool TakesValue(const std::string& option) {
+  static const char* const kValued[] = {
+      "--module", "-o",        "-d",      "--codec",   "-j",        "--jobs",    "--via",
+      "--buffer", "--start",   "--start-frame",        "--end",     "--duration", "--include",
+      "--exclude", "--skip-file", "--junit", "--timeout", "--seed",   "--samples", "--fuzz",
+      "--rules"};
+  return std::find(std::begin(kValued), std::end(kValued), option) != std::end(kValued);
+}
 
 int Run(const std::string& command, const std::vector<std::string>& rest) {
   if (command == "formats") return zel::tool::Formats(rest);
@@ -79,24 +96,42 @@ int Main(const std::vector<std::string>& args) {
   // Options end at "--": a file may be called --version.
   const std::vector<std::string> options(args.begin(), std::find(args.begin(), args.end(), "--"));
   if (std::find(options.begin(), options.end(), "--version") != options.end()) return Version(options);
-  const bool help = args[0] == "--help" || args[0] == "-h" || args[0] == "help";
-  if (help && args.size() == 1) {
+  // Options before the command go to it, as if written after it: `zelhost
+  // --module M decode ...` is `zelhost decode --module M ...`.
+  std::vector<std::string> leading;
+  size_t at = 0;
+  for (; at < args.size() && IsOption(args[at]); ++at) {
+    leading.push_back(args[at]);
+    if (TakesValue(args[at]) && at + 1 < args.size()) leading.push_back(args[++at]);
+  }
+  if (at == args.size()) {
+    std::cerr << "zelhost: " << leading[0] << " goes with a command, before or after it\n" << kUsage;
+    return 2;
+  }
+  const std::vector<std::string> words(args.begin() + static_cast<std::ptrdiff_t>(at), args.end());
+  const bool help = words[0] == "--help" || words[0] == "-h" || words[0] == "help";
+  if (help && words.size() == 1) {
     std::cout << kUsage;
     return 0;
   }
   // `help CMD` is `CMD --help`.
-  const std::string command = help ? args[1] : args[0];
+  const std::string command = help ? words[1] : words[0];
   const bool known = std::find(std::begin(kCommands), std::end(kCommands), command) != std::end(kCommands);
   if (!known) {
     std::cerr << "zelhost: unknown command " << command << "\n" << kUsage;
     return 2;
   }
-  const std::vector<std::string> rest =
-      help ? std::vector<std::string>{"--help"} : std::vector<std::string>(args.begin() + 1, args.end());
+  // validate names its module as its first word, the others with --module.
+  if (command == "validate" && leading.size() >= 2 && leading[0] == "--module") leading.erase(leading.begin());
+  std::vector<std::string> rest = leading;
+  if (help)
+    rest.push_back("--help");
+  else
+    rest.insert(rest.end(), words.begin() + 1, words.end());
   try {
     return Run(command, rest);
   } catch (const zel::tool::UsageError& e) {
-    std::cerr << "zelhost: " << e.message << " (see zelhost " << args[0] << " --help)\n";
+    std::cerr << "zelhost: " << e.message << " (see zelhost " << command << " --help)\n";
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "zelhost: " << e.what() << "\n";

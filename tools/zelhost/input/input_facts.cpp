@@ -132,7 +132,10 @@ InputHead ReadInputHead(const std::string& path) {
   head.resize(std::fread(head.data(), 1, head.size(), in.file));
   const std::vector<uint8_t> library(head.begin(),
                                      head.begin() + std::min<size_t>(head.size(), kHeadBufferSize));
-  if (const auto format = codec::ReadHeadFormat(library)) facts.formatTag = format->formatTag;
+  if (const auto format = codec::ReadHeadFormat(library)) {
+    facts.formatTag = format->formatTag;
+    facts.sampleRate = format->sampleRate;
+  }
   ChunkHeaders headers(in.file, head);
   facts.dataPosition = DataPositionIn(headers);
   facts.streamed = SaysStreamed(head, headers, facts.dataPosition);

@@ -27,6 +27,7 @@ struct InputHead {
   uint16_t formatTag = 0;
   uint32_t dataPosition = 0;
   uint64_t fileBytes = 0;  // 0 when it cannot be had
+  uint32_t sampleRate = 0;  // of the "fmt " chunk in the head; 0 without one
   // The writer could not go back to give the sizes, so its data runs to the
   // end of the file, whatever the header claims: a RIFF size of 0 or all
   // ones, a data size of all ones or the 0x7FFFF000 sox gives, or a data

@@ -1,6 +1,7 @@
 #include "tools/zelhost/input/input_problem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,6 +84,46 @@ Walk WalkChunks(const std::vector<uint8_t>& head, uint64_t fileBytes) {
   return walk;
 }
 
+bool FormatInOtherCase(const std::vector<uint8_t>& b, size_t at) {
+  static const char kName[] = "fmt ";
+  for (size_t i = 0; i < 4; ++i)
+    if (std::tolower(b[at + i]) != kName[i]) return false;
+  return true;
+}
+
+// Where the walk reaches the data chunk with no "fmt " chunk before it or
+// after it in the head: in words, naming a chunk whose name is "fmt " in
+// another case; empty otherwise.
+std::string MissingFormat(const std::vector<uint8_t>& head) {
+  bool data = false;
+  std::string other;
+  for (uint64_t at = 12; at + 8 <= head.size();) {
+    const auto here = static_cast<size_t>(at);
+    const uint32_t size = Le32(head, here + 4);
+    if (Tag(head, here, "fmt ")) return "";
+    if (Tag(head, here, "data")) data = true;
+    else if (other.empty() && FormatInOtherCase(head, here)) other = ChunkName(head, here);
+    at += 8 + uint64_t{size} + (size & 1);
+  }
+  if (!data) return "";
+  return "no \"fmt \" chunk was found" +
+         (other.empty() ? "" : ": chunk names are case-sensitive, and its " + other + " chunk is not one");
+}
+
+// A plain WAV that the codec library has no codec for, as encode reads it:
+// its coding in words; empty for any other tag.
+std::string WavCoding(const codec::HeadFormat& format) {
+  const std::string bits = std::to_string(format.bitsPerSample);
+  switch (format.formatTag) {
+    case codec::kFormatTagPcm: return bits + "-bit PCM";
+    case 3: return bits + "-bit float";
+    case codec::kFormatTagALaw: return "A-law";
+    case codec::kFormatTagMuLaw: return "mu-law";
+    case 0xFFFE: return "extensible format";
+    default: return "";
+  }
+}
+
 // Why the codec library or the module refused a RIFF/WAVE file whose header
 // is all there, from what the file shows; empty when it shows nothing.
 std::string BadFormatCause(const std::vector<uint8_t>& head, uint64_t fileBytes) {
@@ -95,6 +136,12 @@ std::string BadFormatCause(const std::vector<uint8_t>& head, uint64_t fileBytes)
            ", past the first " + std::to_string(kHeadBufferSize) +
            " bytes, where the codec library looks for it";
   if (codec::FindByFormat(format->formatTag, format->channels, format->bitsPerSample) == nullptr) {
+    if (const std::string coding = WavCoding(*format); !coding.empty())
+      return "it is a WAV file (" + coding + ", " +
+             (format->channels == 1   ? std::string("mono")
+              : format->channels == 2 ? std::string("stereo")
+                                      : std::to_string(format->channels) + " channels") +
+             "), not a ZEL file the module reads: zelhost encode makes ZEL files of WAV files";
     if (!std::any_of(codec::Catalogue().begin(), codec::Catalogue().end(),
                      [&](const codec::CatalogueEntry& e) { return e.formatTag == format->formatTag; }))
       return "its format tag " + HexText(format->formatTag, 4) + " is not a codec of the codec library";
@@ -136,7 +183,8 @@ std::string InputProblem(const std::string& path, Result answer) {
   const uint64_t bytes = std::filesystem::file_size(codec::PathOf(path), error);
   if (error) return ByAnswer(answer);
   if (bytes == 0) return "is empty";
-  if (!StartsLikeRiff(head)) return "not a RIFF/WAVE file";
+  if (!StartsLikeRiff(head)) return codec::NotWaveText(head.data(), head.size());
+  if (std::string missing = MissingFormat(head); !missing.empty()) return missing;
   if (head.size() < 12 || !HeaderComplete(head, bytes)) {
     const std::string chunk = WalkChunks(head, bytes).pastTheEnd;
     return "the header ends after " + std::to_string(bytes) + " bytes" +

@@ -17,37 +17,53 @@ uint64_t ReceivedFrameBytes(const SoundDescription& d, const DecodeOptions& opti
   return bits % 8 == 0 ? channels * (bits / 8) : 0;
 }
 
-std::optional<uint64_t> FramesAt(const SoundDescription& d, double seconds) {
-  const double product = static_cast<double>(uint32_t{d.SampleRate}) * seconds;
-  if (!std::isfinite(product) || product >= 9.2e18) return std::nullopt;
-  return static_cast<uint64_t>(product);
+std::optional<uint64_t> FramesAt(const SoundDescription& d, const TimeOption& time) {
+  return time.FrameAt(d.SampleRate);
+}
+
+// The frame the stream's anchor lands on for a time: its product with the
+// rate as a signed 32-bit number, truncated; none outside 64 bits.
+std::optional<uint32_t> StreamFrameAt(const SoundDescription& d, double seconds) {
+  const double product = static_cast<double>(static_cast<int32_t>(uint32_t{d.SampleRate})) * seconds;
+  if (!std::isfinite(product) || std::fabs(product) >= 9.2e18) return std::nullopt;
+  return static_cast<uint32_t>(static_cast<int64_t>(product));
 }
 
 }  // namespace
 
+std::optional<double> StartAnchorTime(uint32_t sampleRate, const DecodeOptions& options) {
+  if (!options.startSeconds) return std::nullopt;
+  const auto frame = options.startSeconds->FrameAt(sampleRate);
+  if (!frame || sampleRate == 0 || sampleRate > INT32_MAX) return options.startSeconds->Seconds();
+  return (static_cast<double>(*frame) + 0.5) / sampleRate;
+}
+
 uint64_t StartFrame(const SoundDescription& d, const DecodeOptions& options) {
-  if (options.startFrame) return static_cast<uint64_t>(*options.startFrame);
-  if (options.startSeconds) {
-    // As the stream computes it: the rate as a signed 32-bit number.
-    const double product = static_cast<double>(static_cast<int32_t>(uint32_t{d.SampleRate})) *
-                           *options.startSeconds;
-    if (std::isfinite(product) && product >= 0 && product < 9.2e18)
-      return static_cast<uint64_t>(product);
-  }
+  if (options.startFrame) return *options.startFrame;
+  if (options.startSeconds) return FramesAt(d, *options.startSeconds).value_or(0);
   return 0;
+}
+
+uint32_t StartAnchorFrame(const DecodeOptions& options) {
+  return static_cast<uint32_t>(std::min<uint64_t>(options.startFrame.value_or(0), UINT32_MAX));
 }
 
 std::optional<uint32_t> StartByte(const SoundDescription& d, const DecodeOptions& options) {
   uint32_t frame = 0;
   if (options.startSeconds) {
-    const double product = static_cast<double>(static_cast<int32_t>(uint32_t{d.SampleRate})) *
-                           *options.startSeconds;
-    if (!std::isfinite(product) || std::fabs(product) >= 9.2e18) return std::nullopt;
-    frame = static_cast<uint32_t>(static_cast<int64_t>(product));
+    const auto landed = StreamFrameAt(d, *StartAnchorTime(d.SampleRate, options));
+    if (!landed) return std::nullopt;
+    frame = *landed;
   } else if (options.startFrame) {
-    frame = static_cast<uint32_t>(*options.startFrame);
+    frame = StartAnchorFrame(options);
   }
-  return static_cast<uint32_t>(static_cast<uint32_t>(int32_t{d.BytesPerFrame}) * frame);
+  // The stream's position is 32 bits: a start past them is past the end of
+  // any sound, where the stream would land somewhere wrapped around.
+  const uint64_t byte = uint64_t{static_cast<uint32_t>(int32_t{d.BytesPerFrame})} * frame;
+  if (byte + uint32_t{d.DataPosition} > UINT32_MAX ||
+      (options.startFrame && *options.startFrame > UINT32_MAX && int32_t{d.BytesPerFrame} != 0))
+    return std::nullopt;
+  return static_cast<uint32_t>(byte);
 }
 
 TrimPlan TrimFor(const SoundDescription& d, const DecodeOptions& options) {
@@ -64,6 +80,12 @@ TrimPlan TrimFor(const SoundDescription& d, const DecodeOptions& options) {
   }
   const uint64_t start = StartFrame(d, options);
   if (starts && int32_t{d.BytesPerFrame} == 0) plan.skip = start * frameBytes;
+  // A start the stream cannot place is past the end: nothing of what it
+  // delivers belongs to the output.
+  if (starts && !StartByte(d, options)) {
+    plan.limit = 0;
+    return plan;
+  }
   std::optional<uint64_t> frames;
   if (options.durationSeconds) frames = FramesAt(d, *options.durationSeconds);
   if (options.endSeconds)

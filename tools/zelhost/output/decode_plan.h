@@ -18,6 +18,16 @@ namespace zel::tool {
 // stream refuses (outside what a frame number can be).
 std::optional<uint32_t> StartByte(const SoundDescription& description, const DecodeOptions& options);
 
+// The time a --start anchor is given so that the stream, which truncates
+// the time's product with the rate, lands on the frame sox counts (the
+// nearest): the middle of that frame. None without --start.
+std::optional<double> StartAnchorTime(uint32_t sampleRate, const DecodeOptions& options);
+
+// The frame a --start-frame anchor is given: the stream's anchor holds 32
+// bits (a larger frame is past the end of sound in bytes, and where frames
+// have no size in bytes every anchor lands at the start).
+uint32_t StartAnchorFrame(const DecodeOptions& options);
+
 // The frame --start or --start-frame asks for, 0 without either.
 uint64_t StartFrame(const SoundDescription& description, const DecodeOptions& options);
 

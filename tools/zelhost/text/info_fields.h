@@ -17,6 +17,9 @@ struct HeldData {
 };
 HeldData HeldDataOf(const SoundDescription& d, uint64_t fileBytes, bool streamed);
 
+// The frames in this many bytes of the data chunk, in 64 bits: the
+// description's FrameCount stops at 2^31 - 1.
+uint64_t FramesOf(const SoundDescription& d, uint64_t dataBytes);
 // The seconds of sound in this many bytes of the data chunk.
 double SecondsOf(const SoundDescription& d, uint64_t dataBytes);
 
@@ -30,7 +33,8 @@ CodecFacts CodecOf(const std::string& path);
 
 // What the header step learnt about a file, in the order info prints it:
 // the file, the codec by name, the format tag in hex, the description's
-// fields, and what the file holds of its data.
+// fields (frame_count in 64 bits, and module_frame_count beside it where the
+// module's own count differs), and what the file holds of its data.
 std::vector<Field> InfoFields(const std::string& path, const SoundDescription& d,
                               const CodecFacts& codec, uint16_t formatTag, const HeldData& held);
 
