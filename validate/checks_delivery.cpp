@@ -77,7 +77,9 @@ void Judge(CheckContext& c, const std::string& at, const Delivered& d, const Byt
     return;
   }
   const std::string wrong = Difference(d.bytes, expected);
-  c.Expect(wrong.empty(), at + ": " + wrong);
+  // Success where a buffer cannot hold one unit is the unit rule's finding.
+  const bool tooSmall = size < unit && remainingAtStart >= unit;
+  c.Expect(tooSmall ? RuleNamed("unit-too-small") : RuleNamed("whole-sound"), wrong.empty(), at + ": " + wrong);
   for (uint32_t count : d.counts)
     if (!c.Expect(count <= size, at + ": a block of " + std::to_string(count) + " bytes")) break;
 }

@@ -108,8 +108,11 @@ void Describes(CheckContext& c, ValidationHost& v, const std::string& name, cons
     // The content is the delivery checks' to judge; here only its length.
     if (choice == Delivery::Decoded) continue;
     const size_t length = whole ? bytes.size() : data.size();
-    c.Expect(d.bytes.size() == length, at + ": " + std::to_string(d.bytes.size()) + " bytes delivered, not " +
-                                           std::to_string(length));
+    // The contract's byte exchange leaves the last byte of an odd chunk of
+    // samples smaller than a byte unread; delivering it is the sound rules'.
+    const bool lastSmallByte = !whole && e.bits < 8 && length % 2 == 1 && d.bytes.size() + 1 == length;
+    c.Expect(lastSmallByte ? RuleNamed("odd-small-samples") : RuleNamed("description"), d.bytes.size() == length,
+             at + ": " + std::to_string(d.bytes.size()) + " bytes delivered, not " + std::to_string(length));
   }
 }
 
