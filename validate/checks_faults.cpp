@@ -270,7 +270,10 @@ void Sweep(CheckContext& c, const std::vector<Kind>& kinds) {
         if (plan.type == Plan::EndAfterRead && plan.read == kFileRead)
           c.Expect(IsPrefix(run.run.bytes, whole), at + ": wrong bytes before the end");
         else
-          c.Expect(run.run.bytes == whole, at + ": success answered, but " + std::to_string(run.run.bytes.size()) +
+          // With no call failing (reads cut short, capped, bringing nothing),
+          // sound missing is the whole sound's finding.
+          c.Expect(plan.type == Plan::FailCall ? RuleNamed("failure-reported") : RuleNamed("whole-sound"),
+                   run.run.bytes == whole, at + ": success answered, but " + std::to_string(run.run.bytes.size()) +
                                                " of " + std::to_string(whole.size()) + " bytes delivered, or other bytes");
         return;
       }

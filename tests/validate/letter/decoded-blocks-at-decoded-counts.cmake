@@ -8,4 +8,4 @@ set(edit_replace [==[  if (r == Ok) {
 set(edit_with [==[  if (r == Ok) {
     *position += count;
   } else if (r == ErrEndOfData) {]==])
-set(expect_rules receptors-agree whole-sound restart failure-reported)
+set(expect_rules receptors-agree whole-sound)

@@ -6,4 +6,4 @@ set(edit_replace [==[    if (count > capacity) count = capacity;
 set(edit_with [==[    if (count > capacity) count = capacity;
     if (r == Ok && (count != capacity || count == sizeHint)) r = ErrEndOfData;
 ]==])
-set(expect_rules whole-sound)
+set(expect_rules whole-sound receptors-agree)
