@@ -472,6 +472,35 @@ void SeekToStart(CheckContext& c) {
   v.Finish("after the readings from the start");
 }
 
+// A host whose decode buffer holds what it was allocated with and no more:
+// reads and blocks far larger than the buffer decode in steps that fit it,
+// and nothing the decoder made is lost.
+void FixedDecodeBuffer(CheckContext& c) {
+  ValidationHost v(c);
+  if (!v.Ready()) return;
+  const auto all = ValidatorFiles(c.Settings().seed, true);
+  for (const char* name : {"ima-mono-long.zel", "pcm8-mono-long.zel"}) {
+    const SoundFile* file = Named(all, name);
+    if (!c.Expect(file != nullptr, std::string("the validator has no file ") + name)) continue;
+    const Bytes expected = LibraryDecode(*file);
+    for (Way way : {Way::Blocks, Way::Stream})
+      for (uint32_t size : {3 * kDecodeBuffer, 1u << 20}) {
+        const std::string at = file->name + ", decoded " + WayName(way) + " of " + std::to_string(size) +
+                               " bytes, decode buffers that do not grow";
+        c.Next(at);
+        Reader r;
+        if (!Attach(c, v, file->bytes, &r)) return;
+        v.Host().faults.Clear();
+        v.Host().faults.FixHandleCapacity();
+        const Delivered d = Import(v, r.reader.Get(), way, Delivery::Decoded, size);
+        v.Host().faults.Clear();
+        c.Expect(d.result == Ok && d.bytes == expected,
+                 at + ": answered " + FormatResult(d.result) + ", " + Difference(d.bytes, expected));
+      }
+  }
+  v.Finish("after the fixed decode buffers");
+}
+
 }  // namespace
 
 void AddHostChecks(std::vector<Check>& checks) {
@@ -508,6 +537,10 @@ void AddHostChecks(std::vector<Check>& checks) {
                     "a decoded read of any count at the lone last byte of an odd 16-bit chunk answers the end, as "
                     "a plain one does",
                     DecodedLastByte, "decoded-last-byte"});
+  checks.push_back({"delivery.decoded.fixed-decode-buffer",
+                    "decoded reads and blocks of several decode buffers on a host whose decode buffer does not "
+                    "grow: the whole sound",
+                    FixedDecodeBuffer, "whole-sound"});
   checks.push_back({"delivery.seek-to-start-after-reading",
                     "a decoded stream read to its end, then Seek(0): the first reading again", SeekToStart,
                     "restart"});
