@@ -5,7 +5,9 @@
 // Each check's findings are the sound rules': the contract, followed to the
 // letter, loses sound or stands still with these hosts.
 #include <algorithm>
-#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "check.h"
 #include "guarded_receptor.h"
@@ -202,6 +204,8 @@ void NoRoom(CheckContext& c) {
         c.Next(at);
         Reader r;
         if (!Attach(c, v, file.bytes, &r)) return;
+        // The host's own receptor: it lends no room, so no write can land
+        // outside what it lends.
         auto receptor = Block(v.Host(), choice, 1000);
         receptor->LendNoRoom(host::BlockReceptor::NoRoom::Always, withBuffer);
         size_t pushes = 0;
