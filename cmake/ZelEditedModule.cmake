@@ -2,8 +2,8 @@
 # sources with one small edit, applied into a copy of plugin/ and include/zel/
 # in the calling folder's build folder. EDIT is a CMake file that sets
 # edit_file (relative to the source root), edit_replace (text found there
-# exactly once) and edit_with, and may set expect, expect_lines, options and
-# seed for the caller's test of it. Where one fault takes two places, it sets
+# exactly once) and edit_with, and may set expect, expect_lines, expect_rules,
+# options and seed for the caller's test of it. Where one fault takes two places, it sets
 # edit_file_2, edit_replace_2 and edit_with_2 as well. The product's
 # code has no switch for any of these edits.
 # zel_replace_once(VAR REPLACE WITH EDIT FILE): REPLACE, found in VAR exactly
@@ -91,6 +91,7 @@ function(zel_edited_module target edit)
   # of it expects, and the options it is run with.
   set(expect "${expect}" PARENT_SCOPE)
   set(expect_lines "${expect_lines}" PARENT_SCOPE)
+  set(expect_rules "${expect_rules}" PARENT_SCOPE)
   set(options "${options}" PARENT_SCOPE)
   set(seed "${seed}" PARENT_SCOPE)
 endfunction()

@@ -64,6 +64,7 @@ const std::vector<Check>& AllChecks() {
     AddFaultChecks(all);
     AddSoakChecks(all);
     AddFuzzChecks(all);
+    AddHostChecks(all);
     // The rule each check applies first, by the start of its name.
     static const std::pair<const char*, const char*> kRules[] = {
         {"exports.", "exports"},

@@ -101,5 +101,6 @@ void AddWriterChecks(std::vector<Check>& checks);
 void AddFaultChecks(std::vector<Check>& checks);
 void AddSoakChecks(std::vector<Check>& checks);
 void AddFuzzChecks(std::vector<Check>& checks);
+void AddHostChecks(std::vector<Check>& checks);
 
 }  // namespace zel::validate

@@ -77,7 +77,9 @@ void Judge(CheckContext& c, const std::string& at, const Delivered& d, const Byt
     return;
   }
   const std::string wrong = Difference(d.bytes, expected);
-  c.Expect(wrong.empty(), at + ": " + wrong);
+  // Success where a buffer cannot hold one unit is the unit rule's finding.
+  const bool tooSmall = size < unit && remainingAtStart >= unit;
+  c.Expect(tooSmall ? RuleNamed("unit-too-small") : RuleNamed("whole-sound"), wrong.empty(), at + ": " + wrong);
   for (uint32_t count : d.counts)
     if (!c.Expect(count <= size, at + ": a block of " + std::to_string(count) + " bytes")) break;
 }
@@ -229,6 +231,7 @@ void NewDeliveryAfterEnd(CheckContext& c) {
       // each gives the first one's sound again (whether that is right is the
       // sweeps' to judge), whatever a stateful decoder went through before.
       Bytes expected;
+      bool firstWhole = true;
       for (int round = 1; round <= 5; ++round) {
         const bool stream = round == 3 || round == 4;
         const Delivered d = stream ? PushStream(v, reader.Get(), choice, 3000)
@@ -238,11 +241,15 @@ void NewDeliveryAfterEnd(CheckContext& c) {
         c.Expect(d.result == Ok, at + ": answered " + FormatResult(d.result));
         if (round == 1) {
           expected = d.bytes;
+          firstWhole = expected == Reference(file, choice);
           c.Expect(!expected.empty(), at + ": no sound");
           continue;
         }
         const std::string wrong = Difference(d.bytes, expected);
-        c.Expect(wrong.empty(), at + ", against the first: " + wrong);
+        // A first delivery that is itself not the sound makes every later
+        // one differ: that is the whole sound's finding, not a restart's.
+        c.Expect(firstWhole ? RuleNamed("restart") : RuleNamed("whole-sound"), wrong.empty(),
+                 at + ", against the first: " + wrong);
       }
     }
   v.Finish("after the deliveries");

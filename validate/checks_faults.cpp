@@ -2,8 +2,8 @@
 // instead of its work and after it; file reads and decode-buffer reads cut
 // short, and answering the end after their work. Every run must end, balance
 // the host's books, keep to the lent buffers, deliver no wrong byte and never
-// answer success with sound missing; a retry after a failure must give the
-// whole sound, started over or continued.
+// answer success with sound missing; a retry after a failure must start over
+// and give the whole sound.
 #include <memory>
 
 #include "check.h"
@@ -270,7 +270,10 @@ void Sweep(CheckContext& c, const std::vector<Kind>& kinds) {
         if (plan.type == Plan::EndAfterRead && plan.read == kFileRead)
           c.Expect(IsPrefix(run.run.bytes, whole), at + ": wrong bytes before the end");
         else
-          c.Expect(run.run.bytes == whole, at + ": success answered, but " + std::to_string(run.run.bytes.size()) +
+          // With no call failing (reads cut short, capped, bringing nothing),
+          // sound missing is the whole sound's finding.
+          c.Expect(plan.type == Plan::FailCall ? RuleNamed("failure-reported") : RuleNamed("whole-sound"),
+                   run.run.bytes == whole, at + ": success answered, but " + std::to_string(run.run.bytes.size()) +
                                                " of " + std::to_string(whole.size()) + " bytes delivered, or other bytes");
         return;
       }
@@ -284,13 +287,11 @@ void Sweep(CheckContext& c, const std::vector<Kind>& kinds) {
                  at + ": the retry started over, but delivered " + std::to_string(run.retry.bytes.size()) + " of " +
                      std::to_string(whole.size()) + " bytes, or other bytes");
       } else {
-        std::vector<uint8_t> both = run.run.bytes;
-        both.insert(both.end(), run.retry.bytes.begin(), run.retry.bytes.end());
-        c.Expect(retryRule, both == whole,
-                 at + ": the retry went on without a new description, but " + std::to_string(run.run.bytes.size()) +
-                     " bytes before the failure and " + std::to_string(run.retry.bytes.size()) +
-                     " after it are not the " + std::to_string(whole.size()) +
-                     " of the sound exactly once (a gap, a duplicate or other bytes)");
+        // The contract goes on where the failure left the delivery; a failed
+        // delivery that starts over is the sound rules'.
+        c.Fail(retryRule, at + ": the retry went on without a new description (" +
+                              std::to_string(run.run.bytes.size()) + " bytes before the failure, " +
+                              std::to_string(run.retry.bytes.size()) + " after it), where a failed delivery starts over");
       }
     };
     const std::string size = large ? "a large file, " : "";
@@ -333,7 +334,7 @@ void AddFaultChecks(std::vector<Check>& checks) {
   checks.push_back({"faults.import",
                     "every host call of imports of every kind failed in turn, before and after its work, file and "
                     "decode-buffer reads cut short and answering the end: each run reported or whole, books "
-                    "balanced, lent buffers kept, a retry whole (started over or continued)",
+                    "balanced, lent buffers kept, a retry started over and whole",
                     Imports});
   checks.push_back({"faults.export",
                     "every host call of an export failed in turn, before and after its work: books balanced, the "

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <random>
 
+#include "call_budget.h"
 #include "check.h"
 #include "imports.h"
 #include "platform/host/file_source.h"
@@ -85,6 +86,7 @@ void MutatedFiles(CheckContext& c) {
       host::InstanceRef instance = v.NewInstance();
       if (!instance) return;
       auto source = v.Host().MemoryFile(bytes);
+      LimitCalls(v.Host().faults, bytes.size());
       switch (runs % 4) {
         case 0: d = ThroughBlocks(v, *instance.Get(), source.Get(), Delivery::Decoded, size, pushLimit); break;
         case 1: d = ThroughBlocks(v, *instance.Get(), source.Get(), Delivery::Plain, size, pushLimit); break;
@@ -93,6 +95,12 @@ void MutatedFiles(CheckContext& c) {
       }
     }
     ++runs;
+    // An import that never ends inside its header step walks in a circle,
+    // which only a chunk size that wraps makes.
+    if (Spent(v.Host().faults))
+      c.Fail(d.negotiation.negotiated ? RuleNamed("ends") : RuleNamed("wrapping-sizes"),
+             what + ": more than " + std::to_string(CallBudget(bytes.size())) +
+                 " host calls, the import goes round without end");
     if (d.result == ErrMoreData)
       c.Fail(what + ": the delivery did not end after " + std::to_string(d.pushes) + " pushes");
     if (!v.Host().books.Balanced())

@@ -3,6 +3,7 @@
 // chunk walk, and the refusals with their codes.
 #include <cstring>
 
+#include "call_budget.h"
 #include "check.h"
 #include "imports.h"
 #include "platform/codec/catalogue.h"
@@ -108,8 +109,11 @@ void Describes(CheckContext& c, ValidationHost& v, const std::string& name, cons
     // The content is the delivery checks' to judge; here only its length.
     if (choice == Delivery::Decoded) continue;
     const size_t length = whole ? bytes.size() : data.size();
-    c.Expect(d.bytes.size() == length, at + ": " + std::to_string(d.bytes.size()) + " bytes delivered, not " +
-                                           std::to_string(length));
+    // The contract's byte exchange leaves the last byte of an odd chunk of
+    // samples smaller than a byte unread; delivering it is the sound rules'.
+    const bool lastSmallByte = !whole && e.bits < 8 && length % 2 == 1 && d.bytes.size() + 1 == length;
+    c.Expect(lastSmallByte ? RuleNamed("odd-small-samples") : RuleNamed("description"), d.bytes.size() == length,
+             at + ": " + std::to_string(d.bytes.size()) + " bytes delivered, not " + std::to_string(length));
   }
 }
 
@@ -205,7 +209,16 @@ void Expect(CheckContext& c, ValidationHost& v, const std::vector<Refusal>& case
       host::InstanceRef instance = v.NewInstance();
       if (!instance) return;
       auto source = v.Host().MemoryFile(f.bytes);
+      LimitCalls(v.Host().faults, f.bytes.size());
       const Delivered d = ThroughBlocks(v, *instance.Get(), source.Get(), choice, 4096);
+      // A header step that never ends walks in a circle: only a size that
+      // wraps brings the walk back.
+      if (Spent(v.Host().faults)) {
+        c.Fail(d.negotiation.negotiated ? RuleNamed("ends") : RuleNamed("wrapping-sizes"),
+               f.name + ", " + ChoiceName(choice) + ": more than " + std::to_string(CallBudget(f.bytes.size())) +
+                   " host calls, the import goes round without end");
+        continue;
+      }
       if (f.result == kAnyFailure)
         c.Expect(IsFailure(d.result) && d.result != ErrMoreData,
                  f.name + ", " + ChoiceName(choice) + ": answered " + FormatResult(d.result) + ", not a failure");

@@ -86,7 +86,10 @@ void AfterReading(CheckContext& c, bool later) {
         Result r = ReadToEnd(stream, readSize, &first);
         if (!c.Expect(r == Ok, base + ", the first reading answered " + FormatResult(r))) return Ok;
         const std::string wrong = Difference(first, whole);
-        c.Expect(wrong.empty(), base + ", the first reading: " + wrong);
+        // A first reading that is wrong is the whole sound's finding, and so
+        // is every reading after an anchor that follows from it.
+        const bool firstWrong = !wrong.empty();
+        c.Expect(RuleNamed("whole-sound"), !firstWrong, base + ", the first reading: " + wrong);
         // GetAnchor after the reading: the file position at the end of the
         // data, in whole seconds of AvgBytesPerSec.
         const std::optional<double> at = AnchorTime(stream, &r);
@@ -126,8 +129,10 @@ void AfterReading(CheckContext& c, bool later) {
           // the decoder beginning again, which the contract's GoToAnchor
           // never does; where the anchor points is delivery.anchors' to judge.
           const bool decoderHeld = later && choice == Delivery::Decoded;
-          c.Expect(a.expectedFrame == 0 || bytesPerFrame == 0 || decoderHeld ? restart : anchors, differs.empty(),
-                   step + ": " + differs);
+          c.Expect(firstWrong                                                 ? RuleNamed("whole-sound")
+                   : a.expectedFrame == 0 || bytesPerFrame == 0 || decoderHeld ? restart
+                                                                               : anchors,
+                   differs.empty(), step + ": " + differs);
         }
         // Near and past the end of plain data: the last unit, nothing at the
         // end, nothing past it.
@@ -205,7 +210,16 @@ void Interleaved(CheckContext& c) {
         if (!c.Expect(results[k] == Ok, which + ": answered " + FormatResult(results[k]))) continue;
         const Bytes expected = choice == Delivery::Decoded ? LibraryDecode(*pair[k]) : HostForm(*pair[k]);
         const std::string wrong = Difference(receptors[k]->Bytes(), expected);
-        c.Expect(wrong.empty(), which + ": " + wrong);
+        if (wrong.empty()) continue;
+        // A reader that delivers the same alone is wrong whatever the other
+        // reader does: that is the whole sound's finding, not a shared state.
+        host::InstanceRef alone = v.NewInstance();
+        if (!alone) return;
+        auto source = v.Host().MemoryFile(pair[k]->bytes);
+        const Delivered single = ThroughBlocks(v, *alone.Get(), source.Get(), choice, 4093);
+        const bool shared = single.result != Ok || single.bytes != receptors[k]->Bytes();
+        c.Fail(shared ? RuleNamed("interleaved") : RuleNamed("whole-sound"),
+               which + ": " + wrong + (shared ? "" : ", as it delivers alone"));
       }
     }
   v.Finish("after the interleaved deliveries");

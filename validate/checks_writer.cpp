@@ -90,12 +90,15 @@ void Properties(CheckContext& c) {
   host::Ref<Dictionary> now;
   p.writer->GetProperties(now.Put());
   c.Expect(now.Get() == fresh1.Get(), "after SetProperties(D), GetProperties does not hand out D");
-  // Any answer will do; the properties must stay.
+  // The contract leaves the answer open; the sound rules want ErrNotSupported
+  // and the properties kept.
   r = p.writer->SetProperties(nullptr);
   now.Reset();
   p.writer->GetProperties(now.Put());
   c.Expect(RuleNamed("writer-no-argument"), now.Get() == fresh1.Get(),
            "SetProperties(none) answered " + FormatResult(r) + " and dropped the properties");
+  c.Expect(RuleNamed("writer-no-argument"), r == ErrNotSupported,
+           "SetProperties(none) answered " + FormatResult(r) + ", not ErrNotSupported");
   now.Reset();
   first.Reset();
   second.Reset();
@@ -126,11 +129,14 @@ void WriteToTarget(CheckContext& c) {
   Pair p;
   if (!v.Ready() || !MakePair(c, v, &p)) return;
   auto target = v.Host().MemoryTarget();
-  // Without a source any answer will do, as long as nothing is written.
+  // Without a source the contract leaves the answer open; the sound rules
+  // want ErrNotSupported, and nothing written.
   Result r = p.writer->WriteToTarget(target.Get());
   c.Expect(RuleNamed("writer-no-argument"), target->Bytes().empty(),
            "WriteToTarget without a source answered " + FormatResult(r) + " and wrote " +
                std::to_string(target->Bytes().size()) + " bytes");
+  c.Expect(RuleNamed("writer-no-argument"), r == ErrNotSupported,
+           "WriteToTarget without a source answered " + FormatResult(r) + ", not ErrNotSupported");
   const auto files = ValidatorFiles(c.Settings().seed);
   for (const SoundFile& file : files) {
     // A reader and writer of their own for each file.
@@ -204,8 +210,8 @@ void AddWriterChecks(std::vector<Check>& checks) {
                     "it back",
                     SetSource});
   checks.push_back({"writer.properties",
-                    "GetProperties hands out the writer's own, SetProperties replaces them (none, with any answer, "
-                    "keeps them), GetDefaultProperties a new one each time",
+                    "GetProperties hands out the writer's own, SetProperties replaces them (none is refused with "
+                    "ErrNotSupported and keeps them), GetDefaultProperties a new one each time",
                     Properties});
   checks.push_back({"writer.estimate", "GetEstimate: unsupported without a source, 0xFFFFFFFF with one", Estimate});
   checks.push_back({"writer.write-to-target",

@@ -33,12 +33,22 @@ const std::vector<Rule>& AllRules() {
       {"buffer-back", S::SoundRules, "a block whose Seek fails puts its lent buffer back all the same, as a block whose Read fails does (item 9)"},
       {"freed-objects", S::Contract, "no host object is called after its last Release"},
       {"writer", S::Contract, "the writer's kinds, source, properties, estimate and target as the contract says"},
-      {"writer-no-argument", S::SoundRules, "SetProperties with none and WriteToTarget without a source crash nothing and keep the current properties; any answer is allowed (item 15)"},
+      {"writer-no-argument", S::SoundRules, "SetProperties with none and WriteToTarget without a source answer ErrNotSupported, crash nothing, write nothing and keep the current properties (item 15)"},
       {"shutdown", S::Contract, "the codec library is bound once on first use, unbound by Shutdown, bound again after"},
       {"failure-reported", S::SoundRules, "a host call that fails ends the run with a failure or the whole sound, never success with sound missing, and no wrong byte (items 9, 16, 18)"},
-      {"retry", S::SoundRules, "after a failure the next Push gives the whole sound: started over (SetDescription again, then the whole sound) or continued (no new description, the bytes before and after the failure the whole sound exactly once) (item 18)"},
+      {"retry", S::SoundRules, "after a failure the next Push starts over: SetDescription again, then the whole sound (item 18)"},
       {"given-back", S::Contract, "every run gives back everything it took, failing or not: memory, references, handles; DllCanUnloadNow answers 0 at the end"},
       {"ends", S::Contract, "every import ends, whatever the file holds, and gives everything back"},
+      // The hosts that exist, each answered as the contract's letter cannot.
+      {"padded-walk", S::SoundRules, "a walk that fails after an odd-sized chunk, running off the end or refused a Seek past it, is walked again with each odd size followed by its pad byte"},
+      {"status-answers", S::SoundRules, "a host answer with bit 31 clear is a success, a read answering 1 delivers its count; Push passes no status on but SetStream's"},
+      {"no-room", S::SoundRules, "a buffer lent with no room while sound remains makes Push answer ErrNotSupported with nothing read; no delivery stands still"},
+      {"odd-small-samples", S::SoundRules, "plain sound of samples smaller than a byte delivers the last byte of an odd data chunk as stored"},
+      {"kept-stream", S::SoundRules, "a stream handed over keeps the form it was handed over with, whatever a later Push negotiates"},
+      {"new-receptor", S::SoundRules, "a Push with another receptor ends the delivery under way; the new one is asked NegotiateFormat and told SetDescription before any sound"},
+      {"whole-file-decoded", S::SoundRules, "a receptor that chooses the whole file and the decoder gets ErrNotSupported before SetDescription, and nothing"},
+      {"streamed-size", S::SoundRules, "a data size past 2^32 - 1 after fmt is what the file holds after the chunk's header"},
+      {"decoded-last-byte", S::SoundRules, "a decoded Read of 16-bit sound with only the lone last byte of an odd chunk left answers the end, whatever its count"},
   };
   return rules;
 }

@@ -7,4 +7,4 @@ set(edit_replace [==[  stream_.Reset();
 set(edit_with [==[  stream_.Detach();
   handedOver_ = false;
   CountedRef<HostStream> file;]==])
-set(expect faults.import=failed faults.export=failed)
+set(expect faults.import=failed faults.export=failed hosts.whole-file-decoded=failed)

@@ -3,6 +3,9 @@
 set(edit_file plugin/import/header_parser.cpp)
 set(edit_replace [==[  return SkipFrom(stream, at, span - kWaveFormatHeaderSize);]==])
 set(edit_with [==[  return stream->Seek(at + span - kWaveFormatHeaderSize);]==])
-# The fuzz check finds it too, in its fiftieth run (seed 1), well inside half
-# a second in every flavour, and names the run it hung in.
-set(expect header.wrapping-sizes=timed-out fuzz.mutated-files=timed-out)
+# Each check sees the walk go round by its count of host calls, and the fuzz
+# check finds it too, in its fiftieth run (seed 1), naming that run.
+set(expect header.wrapping-sizes=failed fuzz.mutated-files=failed)
+set(expect_lines
+  [==[a fmt size that wraps onto its own header, plain: more than [0-9]+ host calls, the import goes round without end .rule wrapping-sizes, from the sound rules.]==]
+  [==[run 50 of seed 1: [^"]*: more than [0-9]+ host calls, the import goes round without end .rule wrapping-sizes]==])

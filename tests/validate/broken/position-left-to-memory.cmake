@@ -16,4 +16,4 @@ set(expect objects.replace-source=failed header.samples=failed header.layouts=fa
     delivery.plain.block.buffer-sizes=failed delivery.decoded.block.buffer-sizes=failed
     delivery.whole-file.block.buffer-sizes=failed delivery.receptors-agree=failed
     delivery.end-of-data=failed delivery.new-after-end=failed delivery.interleaved=failed
-    faults.import=failed faults.export=failed)
+    faults.import=failed faults.export=failed hosts.status-answers=failed hosts.no-room=failed hosts.padded-walk=failed hosts.odd-small-samples=failed hosts.new-receptor=failed hosts.whole-file-decoded=failed hosts.streamed-size=failed delivery.decoded.fixed-decode-buffer=failed)
