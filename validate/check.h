@@ -101,5 +101,7 @@ void AddWriterChecks(std::vector<Check>& checks);
 void AddFaultChecks(std::vector<Check>& checks);
 void AddSoakChecks(std::vector<Check>& checks);
 void AddFuzzChecks(std::vector<Check>& checks);
+void AddBoundaryChecks(std::vector<Check>& checks);
+void AddAnchorTimeChecks(std::vector<Check>& checks);
 
 }  // namespace zel::validate

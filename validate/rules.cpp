@@ -39,6 +39,9 @@ const std::vector<Rule>& AllRules() {
       {"retry", S::SoundRules, "after a failure the next Push gives the whole sound: started over (SetDescription again, then the whole sound) or continued (no new description, the bytes before and after the failure the whole sound exactly once) (item 18)"},
       {"given-back", S::Contract, "every run gives back everything it took, failing or not: memory, references, handles; DllCanUnloadNow answers 0 at the end"},
       {"ends", S::Contract, "every import ends, whatever the file holds, and gives everything back"},
+      // The edges of the data and the times of anchors.
+      {"boundaries", S::Contract, "a Seek to any position near the start or the end of the data, then a plain or decoded reading: what remains from there, or the end; never a byte of the header or of what follows the data"},
+      {"anchor-time", S::Contract, "GetAnchor's time is the file position, the header counted, in whole seconds of AvgBytesPerSec, wherever the stream stands, plain or decoded, with the whole file or not"},
   };
   return rules;
 }
