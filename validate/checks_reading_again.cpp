@@ -145,7 +145,9 @@ void AfterReading(CheckContext& c, bool later) {
                    base + ", from " + std::to_string(last) + " bytes, the last unit: answered " + FormatResult(r) +
                        ", " + std::to_string(tail.size()) + " bytes");
           const auto size = static_cast<uint32_t>(file.wave.data.size());
-          for (uint32_t at : {size, size + 1000}) {
+          // One past the end lies in the chunk after the data of a large
+          // file: a read there meets bytes of the file that are no sound.
+          for (uint32_t at : {size, size + 1, size + 1000}) {
             uint8_t byte[16] = {};
             uint32_t got = 0;
             r = stream->Seek(at);
