@@ -106,7 +106,7 @@ void Times(CheckContext& c) {
       }
     const uint32_t bytesPerFrame = f.channels * f.bitsPerSample / 8;
     const Bytes decoded = LibraryDecode(file);
-    // The whole file with the decoder is no delivery a module need serve.
+    // The whole file decoded is left out: the sound rules refuse it.
     for (Delivery choice : {Delivery::Plain, Delivery::Decoded, Delivery::WholeFile}) {
       const std::string base = file.name + ", " + ChoiceName(choice);
       // The stream's position of a file position.
@@ -140,6 +140,16 @@ void Times(CheckContext& c) {
                    base + ", " + what + " (file position " + std::to_string(filePosition) + "): GetAnchor's time " +
                        std::to_string(*seconds) + " s, not " + std::to_string(expect(filePosition)));
         };
+        // As handed over, the stream stands at its position 0.
+        {
+          Result r = Ok;
+          const uint32_t handedAt = IsWhole(choice) ? 0 : start;
+          const std::optional<double> seconds = AnchorTime(stream, nullptr, &r);
+          if (c.Expect(times, seconds.has_value(), base + ", as handed over: GetAnchor answered " + FormatResult(r)))
+            c.Expect(times, *seconds == expect(handedAt),
+                     base + ", as handed over (file position " + std::to_string(handedAt) + "): GetAnchor's time " +
+                         std::to_string(*seconds) + " s, not " + std::to_string(expect(handedAt)));
+        }
         timeAt(start, "the start of the data", nullptr);
         if (IsWhole(choice)) timeAt(0, "the start of the file", nullptr);
         for (uint32_t position : inside) timeAt(position, "inside the data", nullptr);
