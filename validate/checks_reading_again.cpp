@@ -90,10 +90,11 @@ void AfterReading(CheckContext& c, bool later) {
         // GetAnchor after the reading: the file position at the end of the
         // data, in whole seconds of AvgBytesPerSec.
         const std::optional<double> at = AnchorTime(stream, &r);
-        if (f.avgBytesPerSec != 0 && c.Expect(anchors, at.has_value(), base + ", GetAnchor after reading answered " + FormatResult(r))) {
+        const Rule& times = RuleNamed("anchor-time");
+        if (f.avgBytesPerSec != 0 && c.Expect(times, at.has_value(), base + ", GetAnchor after reading answered " + FormatResult(r))) {
           const auto end = static_cast<uint32_t>(file.dataPosition + file.wave.data.size());
           const auto expected = static_cast<double>(end / f.avgBytesPerSec);
-          c.Expect(anchors, *at == expected, base + ", GetAnchor after reading: " + std::to_string(*at) + " s, not " +
+          c.Expect(times, *at == expected, base + ", GetAnchor after reading: " + std::to_string(*at) + " s, not " +
                                                  std::to_string(expected));
         }
         struct Again {
