@@ -151,8 +151,13 @@ void AfterReading(CheckContext& c, bool later) {
           for (uint32_t at : {size, size + 1, size + 1000}) {
             uint8_t byte[16] = {};
             uint32_t got = 0;
+            // The host lets a Seek go past the end: refused, the read past
+            // the end would never be made, and nothing would be seen.
             r = stream->Seek(at);
-            const Result read = r == Ok ? stream->Read(byte, sizeof byte, &got) : r;
+            if (!c.Expect(RuleNamed("data-chunk-only"), r == Ok,
+                          base + ", a Seek to " + std::to_string(at) + " answered " + FormatResult(r)))
+              continue;
+            const Result read = stream->Read(byte, sizeof byte, &got);
             c.Expect(RuleNamed("data-chunk-only"), got == 0 && read != Ok,
                      base + ", a read at " + std::to_string(at) + " of " + std::to_string(size) + " bytes of data brought " +
                          std::to_string(got) + " bytes and answered " + FormatResult(read));
