@@ -4,6 +4,7 @@
 // its end, plain and decoded, with the whole file and without; and the
 // anchor it gives, handed back, leads to the sound of its time.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -128,6 +129,7 @@ void Times(CheckContext& c) {
         return Bytes(whole.begin() + static_cast<std::ptrdiff_t>(from), whole.end());
       };
       auto script = [&](SoundStream* stream) -> Result {
+        // The time GetAnchor gives after a Seek to the file position.
         auto timeAt = [&](uint32_t filePosition, const std::string& what, host::Ref<Dictionary>* kept) {
           Result r = stream->Seek(at(filePosition));
           std::optional<double> seconds;
@@ -135,10 +137,11 @@ void Times(CheckContext& c) {
           if (!c.Expect(times, seconds.has_value(),
                         base + ", " + what + " (file position " + std::to_string(filePosition) +
                             "): Seek and GetAnchor answered " + FormatResult(r)))
-            return;
+            return seconds;
           c.Expect(times, *seconds == expect(filePosition),
                    base + ", " + what + " (file position " + std::to_string(filePosition) + "): GetAnchor's time " +
                        std::to_string(*seconds) + " s, not " + std::to_string(expect(filePosition)));
+          return seconds;
         };
         // As handed over, the stream stands at its position 0.
         {
@@ -155,17 +158,20 @@ void Times(CheckContext& c) {
         for (uint32_t position : inside) timeAt(position, "inside the data", nullptr);
         timeAt(end, "the end of the data", nullptr);
         // The anchor of the last whole second inside the data, or of its
-        // start, handed back: the sound from the frame of that time.
+        // start, handed back: the sound from the frame of the time it holds,
+        // right or wrong (that is judged above).
         host::Ref<Dictionary> anchor;
         const uint32_t from = inside.empty() ? start : inside.back();
-        timeAt(from, "the anchor taken", &anchor);
-        if (anchor) {
+        const std::optional<double> held = timeAt(from, "the anchor taken", &anchor);
+        if (anchor && held) {
           const std::string what = base + ", the anchor taken at file position " + std::to_string(from);
           Result r = stream->GoToAnchor(anchor.Get());
           Bytes got;
           if (r == Ok) r = ReadToEnd(stream, 4093, &got);
           if (c.Expect(anchors, r == Ok, what + ": GoToAnchor and the reading answered " + FormatResult(r))) {
-            const auto frame = static_cast<uint64_t>(expect(from) * static_cast<double>(f.sampleRate));
+            // A time out of all reason is taken as the start, or as a day in.
+            const double seconds = std::isfinite(*held) ? std::clamp(*held, 0.0, 86400.0) : 0.0;
+            const auto frame = static_cast<uint64_t>(seconds * static_cast<double>(f.sampleRate));
             const std::string wrong = Difference(got, soundFrom(frame));
             c.Expect(anchors, wrong.empty(), what + ", the sound from frame " + std::to_string(frame) + ": " + wrong);
           }
