@@ -7,4 +7,6 @@ set(edit_with [==[  if (position < end) return Ok;
   Seek(0);
   return ErrEndOfData;]==])
 set(expect delivery.anchors-after-reading=failed delivery.later-anchors-after-reading=failed delivery.anchor-times=failed)
-set(expect_lines [==[read to the end: GetAnchor.s time [0-9.]+ s, not [0-9.]+ .rule anchor-time, from the contract.]==])
+set(expect_lines
+  [==[read to the end: GetAnchor.s time [0-9.]+ s, not [0-9.]+ .rule anchor-time, from the contract.]==]
+  [==[GetAnchor after reading: [0-9.]+ s, not [0-9.]+ .rule anchor-time, from the contract.]==])
