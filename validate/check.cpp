@@ -59,6 +59,8 @@ const std::vector<Check>& AllChecks() {
     AddHeaderChecks(all);
     AddDeliveryChecks(all);
     AddReadingAgainChecks(all);
+    AddBoundaryChecks(all);
+    AddAnchorTimeChecks(all);
     AddGuardChecks(all);
     AddWriterChecks(all);
     AddFaultChecks(all);

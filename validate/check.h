@@ -102,5 +102,7 @@ void AddFaultChecks(std::vector<Check>& checks);
 void AddSoakChecks(std::vector<Check>& checks);
 void AddFuzzChecks(std::vector<Check>& checks);
 void AddHostChecks(std::vector<Check>& checks);
+void AddBoundaryChecks(std::vector<Check>& checks);
+void AddAnchorTimeChecks(std::vector<Check>& checks);
 
 }  // namespace zel::validate

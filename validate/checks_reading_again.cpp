@@ -93,10 +93,11 @@ void AfterReading(CheckContext& c, bool later) {
         // GetAnchor after the reading: the file position at the end of the
         // data, in whole seconds of AvgBytesPerSec.
         const std::optional<double> at = AnchorTime(stream, &r);
-        if (f.avgBytesPerSec != 0 && c.Expect(anchors, at.has_value(), base + ", GetAnchor after reading answered " + FormatResult(r))) {
+        const Rule& times = RuleNamed("anchor-time");
+        if (f.avgBytesPerSec != 0 && c.Expect(times, at.has_value(), base + ", GetAnchor after reading answered " + FormatResult(r))) {
           const auto end = static_cast<uint32_t>(file.dataPosition + file.wave.data.size());
           const auto expected = static_cast<double>(end / f.avgBytesPerSec);
-          c.Expect(anchors, *at == expected, base + ", GetAnchor after reading: " + std::to_string(*at) + " s, not " +
+          c.Expect(times, *at == expected, base + ", GetAnchor after reading: " + std::to_string(*at) + " s, not " +
                                                  std::to_string(expected));
         }
         struct Again {
@@ -150,11 +151,18 @@ void AfterReading(CheckContext& c, bool later) {
                    base + ", from " + std::to_string(last) + " bytes, the last unit: answered " + FormatResult(r) +
                        ", " + std::to_string(tail.size()) + " bytes");
           const auto size = static_cast<uint32_t>(file.wave.data.size());
-          for (uint32_t at : {size, size + 1000}) {
+          // One past the end lies in the chunk after the data of a large
+          // file: a read there meets bytes of the file that are no sound.
+          for (uint32_t at : {size, size + 1, size + 1000}) {
             uint8_t byte[16] = {};
             uint32_t got = 0;
+            // The host lets a Seek go past the end: refused, the read past
+            // the end would never be made, and nothing would be seen.
             r = stream->Seek(at);
-            const Result read = r == Ok ? stream->Read(byte, sizeof byte, &got) : r;
+            if (!c.Expect(RuleNamed("data-chunk-only"), r == Ok,
+                          base + ", a Seek to " + std::to_string(at) + " answered " + FormatResult(r)))
+              continue;
+            const Result read = stream->Read(byte, sizeof byte, &got);
             c.Expect(RuleNamed("data-chunk-only"), got == 0 && read != Ok,
                      base + ", a read at " + std::to_string(at) + " of " + std::to_string(size) + " bytes of data brought " +
                          std::to_string(got) + " bytes and answered " + FormatResult(read));

@@ -49,6 +49,9 @@ const std::vector<Rule>& AllRules() {
       {"whole-file-decoded", S::SoundRules, "a receptor that chooses the whole file and the decoder gets ErrNotSupported before SetDescription, and nothing"},
       {"streamed-size", S::SoundRules, "a data size past 2^32 - 1 after fmt is what the file holds after the chunk's header"},
       {"decoded-last-byte", S::SoundRules, "a decoded Read of 16-bit sound with only the lone last byte of an odd chunk left answers the end, whatever its count"},
+      // The edges of the data and the times of anchors.
+      {"boundaries", S::Contract, "a Seek to any position near the start or the end of the data, then a plain or decoded reading: what remains from there, or the end; never a byte of the header or of what follows the data"},
+      {"anchor-time", S::Contract, "GetAnchor's time is the file position, the header counted, in whole seconds of AvgBytesPerSec, wherever the stream stands, plain or decoded, with the whole file or not"},
   };
   return rules;
 }

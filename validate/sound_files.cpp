@@ -57,10 +57,6 @@ bool Describe(const std::string& name, Bytes bytes, SoundFile* file, std::string
   }
 }
 
-namespace {
-
-// A LIST chunk after the data, the RIFF size grown to hold it: bytes that
-// belong to the file and not to the sound.
 Bytes WithListAfter(Bytes bytes) {
   static const uint8_t kList[] = {'L', 'I', 'S', 'T', 10, 0, 0, 0, 'I', 'N', 'F', 'O', 'I', 'C', 'M', 'T', 2, 0};
   if (bytes.size() % 2 != 0) bytes.push_back(0);
@@ -69,8 +65,6 @@ Bytes WithListAfter(Bytes bytes) {
   for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(riffSize >> (8 * i));
   return bytes;
 }
-
-}  // namespace
 
 std::vector<SoundFile> ValidatorFiles(uint32_t seed, bool large) {
   std::vector<std::pair<std::string, Bytes>> made;

@@ -33,6 +33,9 @@ constexpr uint32_t kDecodeBuffer = 65536;
 // again, each decoding to several decode buffers and followed by a LIST chunk
 // after its data.
 std::vector<SoundFile> ValidatorFiles(uint32_t seed, bool large = true);
+// The file with a LIST chunk after its data, the RIFF size grown to hold
+// it: bytes of the file that are no sound.
+Bytes WithListAfter(Bytes bytes);
 // Those and the *.zel files of --samples; a sample the codec library cannot
 // take apart fails the check.
 std::vector<SoundFile> FilesToImport(CheckContext& context);

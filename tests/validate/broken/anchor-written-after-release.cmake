@@ -6,5 +6,5 @@ set(edit_replace [==[  if ((r = FromHost(made->Put(kTypeFloat64, &seconds, 8, kT
 set(edit_with [==[  Dictionary* const written = made.Get();
   made.Reset();
   if ((r = FromHost(written->Put(kTypeFloat64, &seconds, 8, kTimeKey))) != Ok) return r;]==])
-set(expect delivery.anchors-after-reading=failed delivery.later-anchors-after-reading=failed)
+set(expect delivery.anchors-after-reading=failed delivery.later-anchors-after-reading=failed delivery.anchor-times=failed)
 set(expect_lines [==[a call on Dictionary [0-9]+ after its last Release: slot 6 .Put.. the check ended at the call .rule freed-objects, from the contract.]==])
