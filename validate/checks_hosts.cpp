@@ -321,14 +321,16 @@ void KeptStream(CheckContext& c) {
                at + ": the blocks answered " + FormatResult(d.result) + ", " + Difference(d.bytes, Expected(file, next)));
       if (!c.Expect(RuleNamed("references"), keeper->Kept() != nullptr, at + ": no stream was kept")) continue;
       const Result read = keeper->ReadAll(keeper->Kept());
+      // A stream that cannot be read even before another Push was let go
+      // closed: hosts.failed-hand-over judges that, not the form.
+      if (read != Ok && !KeptStreamReads(c, v, file, kept)) {
+        c.Note(at + ": the kept stream read " + FormatResult(read) + " even with no Push after the hand-over");
+        continue;
+      }
       // A read that fails or comes in the other form is the stream's form
-      // lost; other bytes are the whole sound's finding. A stream that
-      // cannot be read even before another Push was let go closed.
+      // lost; other bytes are the whole sound's finding.
       const bool formLost = read != Ok || keeper->Bytes() == Expected(file, next);
-      const bool closed = read != Ok && !KeptStreamReads(c, v, file, kept);
-      c.Expect(closed     ? RuleNamed("retry")
-               : formLost ? RuleNamed("kept-stream")
-                          : RuleNamed("whole-sound"),
+      c.Expect(formLost ? RuleNamed("kept-stream") : RuleNamed("whole-sound"),
                read == Ok && keeper->Bytes() == Expected(file, kept),
                at + ": the kept stream read " + FormatResult(read) + ", " + Difference(keeper->Bytes(), Expected(file, kept)));
     }
