@@ -8,3 +8,4 @@ set(edit_with [==[  Result r = stream_->Seek(0);
   if (Failed(r)) return r;
   r = receptor->SetStream(stream_.Get());]==])
 set(expect hosts.failed-hand-over=failed)
+set(expect_lines [==[the last Seek before SetStream failing: the next Push answered Ok without a new description[^"]*.rule retry, from the sound rules.]==])
