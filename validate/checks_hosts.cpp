@@ -285,6 +285,19 @@ void OddSmallSamples(CheckContext& c) {
   v.Finish("after the odd chunks");
 }
 
+// A receptor keeps the stream and fails the hand-over: whether the stream it
+// kept reads the sound to its end at once, before any other Push.
+bool KeptStreamReads(CheckContext& c, ValidationHost& v, const SoundFile& file, Delivery choice) {
+  Reader r;
+  if (!Attach(c, v, file.bytes, &r)) return false;
+  auto keeper = Streamed(v.Host(), choice, 4096);
+  keeper->KeepStream();
+  keeper->AnswerWith(kFault);
+  r.reader->Push(keeper.Get(), IID_SoundStreamReceptor);
+  return keeper->Kept() != nullptr && keeper->ReadAll(keeper->Kept()) == Ok &&
+         keeper->Bytes() == Expected(file, choice);
+}
+
 // A receptor keeps the stream and fails the hand-over; the next Push
 // negotiates with another receptor and form. The kept stream reads as it was
 // handed over.
@@ -308,6 +321,12 @@ void KeptStream(CheckContext& c) {
                at + ": the blocks answered " + FormatResult(d.result) + ", " + Difference(d.bytes, Expected(file, next)));
       if (!c.Expect(RuleNamed("references"), keeper->Kept() != nullptr, at + ": no stream was kept")) continue;
       const Result read = keeper->ReadAll(keeper->Kept());
+      // A stream that cannot be read even before another Push was let go
+      // closed: hosts.failed-hand-over judges that, not the form.
+      if (read != Ok && !KeptStreamReads(c, v, file, kept)) {
+        c.Note(at + ": the kept stream read " + FormatResult(read) + " even with no Push after the hand-over");
+        continue;
+      }
       // A read that fails or comes in the other form is the stream's form
       // lost; other bytes are the whole sound's finding.
       const bool formLost = read != Ok || keeper->Bytes() == Expected(file, next);
@@ -316,6 +335,83 @@ void KeptStream(CheckContext& c) {
                at + ": the kept stream read " + FormatResult(read) + ", " + Difference(keeper->Bytes(), Expected(file, kept)));
     }
   v.Finish("after the kept streams");
+}
+
+// A hand-over that fails, at SetStream or at the Seek(0) before it, ends the
+// module's hold on the stream: a receptor that kept the stream reads the
+// sound to its end, and the same receptor's next Push starts over with a new
+// description and the whole sound.
+void FailedHandOver(CheckContext& c) {
+  ValidationHost v(c);
+  if (!v.Ready()) return;
+  host::Host& host = v.Host();
+  const Rule& retry = RuleNamed("retry");
+  constexpr const char* kSeek = "HostStream.Seek";
+  for (const SoundFile& file : SmallFiles(c, {"pcm16-mono.zel", "ima-mono.zel"}))
+    for (Delivery choice : {Delivery::Plain, Delivery::Decoded})
+      for (bool seekFails : {false, true}) {
+        const std::string at = file.name + ", " + ChoiceName(choice) + " stream, " +
+                               (seekFails ? "the last Seek before SetStream failing" : "SetStream failing");
+        c.Next(at);
+        const Bytes expected = Expected(file, choice);
+        Reader r;
+        uint32_t seeks = 0;
+        if (seekFails) {
+          // A receptor that answers at once reads nothing: every Seek counted
+          // comes before SetStream, and the last is the hand-over's.
+          if (!Attach(c, v, file.bytes, &r)) return;
+          auto counting = Streamed(host, choice, 4096);
+          counting->AnswerWith(kFault);
+          host.faults.Clear();
+          r.reader->Push(counting.Get(), IID_SoundStreamReceptor);
+          seeks = host.faults.Calls(kSeek);
+          host.faults.Clear();
+          if (seeks == 0) {
+            c.Note(at + ": no Seek of the file before SetStream");
+            continue;
+          }
+        }
+        if (!Attach(c, v, file.bytes, &r)) return;
+        auto receptor = Streamed(host, choice, 4096);
+        receptor->KeepStream();
+        host.faults.Clear();
+        if (seekFails) {
+          host.faults.FailNth(kSeek, seeks, kFault);
+        } else {
+          receptor->AnswerWith(kFault);
+        }
+        const Result failed = r.reader->Push(receptor.Get(), IID_SoundStreamReceptor);
+        host.faults.Clear();
+        if ((failed & 0x80000000u) == 0) {
+          // A module may get past a failing Seek; then the sound it handed
+          // over must be whole.
+          c.Expect(RuleNamed("failure-reported"), seekFails && receptor->Bytes() == expected,
+                   at + ": Push answered " + FormatResult(failed) + ", " + Difference(receptor->Bytes(), expected));
+          continue;
+        }
+        if (!seekFails) {
+          if (!c.Expect(RuleNamed("references"), receptor->Kept() != nullptr, at + ": no stream was kept")) continue;
+          const Result read = receptor->ReadAll(receptor->Kept());
+          // A stream that cannot be read was closed; one that reads other
+          // bytes is the whole sound's finding.
+          c.Expect(read != Ok ? retry : RuleNamed("whole-sound"), read == Ok && receptor->Bytes() == expected,
+                   at + ": the stream kept from the failed hand-over read " + FormatResult(read) + ", " +
+                       Difference(receptor->Bytes(), expected) + ", where the module lets it go unclosed");
+        }
+        // The same receptor pushes again and reads this time.
+        receptor->Clear();
+        receptor->ReadWhenHanded();
+        const Result again = r.reader->Push(receptor.Get(), IID_SoundStreamReceptor);
+        if (!receptor->Negotiated().described) {
+          c.Fail(retry, at + ": the next Push answered " + FormatResult(again) +
+                            " without a new description, where a failed hand-over starts over");
+          continue;
+        }
+        c.Expect(again != Ok ? retry : RuleNamed("whole-sound"), again == Ok && receptor->Bytes() == expected,
+                 at + ": the next Push started over, but answered " + FormatResult(again) + ", " +
+                     Difference(receptor->Bytes(), expected));
+      }
+  v.Finish("after the failed hand-overs");
 }
 
 // A receptor that takes over from another mid-delivery chooses its own form
@@ -527,6 +623,10 @@ void AddHostChecks(std::vector<Check>& checks) {
                     "a stream kept after a failed hand-over reads in its own form after the next Push chose "
                     "another",
                     KeptStream, "kept-stream"});
+  checks.push_back({"hosts.failed-hand-over",
+                    "a hand-over whose SetStream or Seek(0) fails: the kept stream reads to its end, and the same "
+                    "receptor's next Push starts over",
+                    FailedHandOver, "retry"});
   checks.push_back({"hosts.new-receptor",
                     "a receptor taking over mid-delivery is asked and told before it gets its own form of the sound",
                     NewReceptor, "new-receptor"});

@@ -36,7 +36,7 @@ const std::vector<Rule>& AllRules() {
       {"writer-no-argument", S::SoundRules, "SetProperties with none and WriteToTarget without a source answer ErrNotSupported, crash nothing, write nothing and keep the current properties"},
       {"shutdown", S::Contract, "the codec library is bound once on first use, unbound by Shutdown, bound again after"},
       {"failure-reported", S::SoundRules, "a host call that fails ends the run with a failure or the whole sound, never success with sound missing, and no wrong byte"},
-      {"retry", S::SoundRules, "after a failure the next Push starts over: SetDescription again, then the whole sound"},
+      {"retry", S::SoundRules, "after a failure the next Push starts over: SetDescription again, then the whole sound; a failed hand-over lets its stream go unclosed"},
       {"given-back", S::Contract, "every run gives back everything it took, failing or not: memory, references, handles; DllCanUnloadNow answers 0 at the end"},
       {"ends", S::Contract, "every import ends, whatever the file holds, and gives everything back"},
       // The hosts that exist, each answered as the contract's letter cannot.

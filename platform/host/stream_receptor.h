@@ -35,6 +35,8 @@ class StreamReceptor final : public NegotiatingReceptor<SoundStreamReceptor> {
   SoundStream* Kept() const { return kept_; }
   // SetStream answers this code at once instead of reading.
   void AnswerWith(Result code) { answer_ = code; }
+  // SetStream reads again, as it does unless told to answer a code.
+  void ReadWhenHanded() { answer_.reset(); }
   // Reads the stream to the end as SetStream does, into the same sink.
   Result ReadAll(SoundStream* stream) { return ReadToEnd(stream); }
 
