@@ -68,20 +68,6 @@ std::optional<double> AnchorTime(SoundStream* stream, host::Ref<Dictionary>* kep
   return seconds;
 }
 
-Result ReadToEnd(SoundStream* stream, uint32_t size, Bytes* bytes) {
-  bytes->clear();
-  Bytes chunk(size);
-  for (size_t reads = 0; reads < 1'000'000; ++reads) {
-    uint32_t got = 0;
-    const Result r = stream->Read(chunk.data(), size, &got);
-    if (got > size) got = size;
-    bytes->insert(bytes->end(), chunk.begin(), chunk.begin() + got);
-    if (r == ErrEndOfData || (r == Ok && got == 0)) return Ok;
-    if (r != Ok) return r;
-  }
-  return ErrMoreData;
-}
-
 bool IsWhole(Delivery choice) { return choice == Delivery::WholeFile; }
 bool IsDecoded(Delivery choice) { return choice == Delivery::Decoded; }
 

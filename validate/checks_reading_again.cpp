@@ -22,21 +22,6 @@ namespace {
 using host::Delivery;
 using host::FormatResult;
 
-// Reads to the end in reads of a size; a failing read is the answer.
-Result ReadToEnd(SoundStream* stream, uint32_t size, Bytes* bytes) {
-  bytes->clear();
-  Bytes chunk(size);
-  for (size_t reads = 0; reads < kPushLimit; ++reads) {
-    uint32_t got = 0;
-    const Result r = stream->Read(chunk.data(), size, &got);
-    if (got > size) got = size;
-    bytes->insert(bytes->end(), chunk.begin(), chunk.begin() + got);
-    if (r == ErrEndOfData || (r == Ok && got == 0)) return Ok;
-    if (r != Ok) return r;
-  }
-  return ErrMoreData;
-}
-
 // An anchor of the host's: a time, or a frame.
 Result GoTo(host::Host& host, SoundStream* stream, std::optional<double> seconds, std::optional<int32_t> frame) {
   auto anchor = host::Ref<host::DictionaryObject>::Adopt(new host::DictionaryObject(host));

@@ -77,4 +77,26 @@ Delivered ThroughStream(ValidationHost& v, host::Instance& instance, Unknown* so
   return PushStream(v, reader.Get(), choice, readSize, startTime, startFrame);
 }
 
+namespace {
+constexpr size_t kReadToEndLimit = 64u << 20;
+}  // namespace
+
+Result ReadToEnd(SoundStream* stream, uint32_t size, std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  std::vector<uint8_t> chunk(size);
+  for (size_t reads = 0; reads < kPushLimit; ++reads) {
+    uint32_t got = 0;
+    const Result r = stream->Read(chunk.data(), size, &got);
+    if (got > size) got = size;
+    bytes->insert(bytes->end(), chunk.begin(), chunk.begin() + got);
+    if (r == ErrEndOfData || (r == Ok && got == 0)) return Ok;
+    if (r != Ok) return r;
+    // The validator's files decode to a few hundred KiB: a stream that
+    // brings more never ends, and is not to fill the memory before the
+    // check's time-out.
+    if (bytes->size() > kReadToEndLimit) break;
+  }
+  return ErrMoreData;
+}
+
 }  // namespace zel::validate

@@ -53,4 +53,9 @@ Delivered PushStream(ValidationHost& v, SoundReader* reader, host::Delivery choi
 
 const char* ChoiceName(host::Delivery choice);
 
+// Reads a stream handed over to its end in reads of a size: Ok at the end
+// (a Read answering ErrEndOfData, or Ok with nothing), a failing read's
+// answer, or ErrMoreData after kPushLimit reads or 64 MiB.
+Result ReadToEnd(SoundStream* stream, uint32_t size, std::vector<uint8_t>* bytes);
+
 }  // namespace zel::validate
