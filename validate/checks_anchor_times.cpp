@@ -160,12 +160,7 @@ void Times(CheckContext& c) {
             const auto frame = static_cast<uint64_t>(seconds * static_cast<double>(f.sampleRate));
             const Bytes expected = soundFrom(frame);
             const std::string wrong = Difference(got, expected);
-            // The last byte of an odd chunk of samples smaller than a byte,
-            // plain, is the sound rules' to deliver (the contract's byte
-            // exchange leaves it unread).
-            const bool lastSmallByte = choice == Delivery::Plain && f.bitsPerSample < 8 &&
-                                       file.wave.data.size() % 2 == 1 && got.size() + 1 == expected.size() &&
-                                       std::equal(got.begin(), got.end(), expected.begin());
+            const bool lastSmallByte = choice == Delivery::Plain && OnlyLastSmallByteMissing(file, got, expected);
             c.Expect(lastSmallByte ? RuleNamed("odd-small-samples") : anchors, wrong.empty(),
                      what + ", the sound from frame " + std::to_string(frame) + ": " + wrong);
           }

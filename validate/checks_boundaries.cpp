@@ -4,7 +4,6 @@
 // then a plain or a decoded reading. The files have a chunk after their
 // data, and the host lets a Seek go past the end of a stream, so a read
 // there does meet bytes that are no sound.
-#include <algorithm>
 #include <cstddef>
 #include <span>
 
@@ -89,12 +88,7 @@ void Boundaries(CheckContext& c) {
             return Ok;
           }
           const std::string wrong = Difference(got, expected);
-          // The contract's byte exchange leaves the last byte of an odd chunk
-          // of samples smaller than a byte unread; delivering it is the sound
-          // rules' (as in the header and host checks).
-          const bool lastSmallByte = choice == Delivery::Plain && file.wave.format.bitsPerSample < 8 &&
-                                     size % 2 == 1 && got.size() + 1 == expected.size() &&
-                                     std::equal(got.begin(), got.end(), expected.begin());
+          const bool lastSmallByte = choice == Delivery::Plain && OnlyLastSmallByteMissing(file, got, expected);
           c.Expect(lastSmallByte ? RuleNamed("odd-small-samples") : rule,
                    wrong.empty() && (last == ErrEndOfData || last == Ok),
                    where + ": the reading answered " + FormatResult(last) + (wrong.empty() ? "" : ", " + wrong));

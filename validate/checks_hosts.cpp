@@ -275,8 +275,7 @@ void OddSmallSamples(CheckContext& c) {
         // All but the last byte, as the contract's byte exchange leaves it,
         // is this rule's finding; any other difference the whole sound's.
         const Bytes expected = HostForm(file);
-        const bool lastMissing = d.result == Ok && d.bytes.size() + 1 == expected.size() &&
-                                 std::equal(d.bytes.begin(), d.bytes.end(), expected.begin());
+        const bool lastMissing = d.result == Ok && OnlyLastSmallByteMissing(file, d.bytes, expected);
         c.Expect(lastMissing ? RuleNamed("odd-small-samples") : RuleNamed("whole-sound"),
                  d.result == Ok && d.bytes == expected,
                  at + ": answered " + FormatResult(d.result) + ", " + Difference(d.bytes, expected));

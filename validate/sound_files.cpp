@@ -151,4 +151,9 @@ std::string Difference(const Bytes& actual, const Bytes& expected) {
          " were expected, the first difference at byte " + std::to_string(at);
 }
 
+bool OnlyLastSmallByteMissing(const SoundFile& file, const Bytes& got, const Bytes& expected) {
+  return file.wave.format.bitsPerSample < 8 && file.wave.data.size() % 2 == 1 && got.size() + 1 == expected.size() &&
+         std::equal(got.begin(), got.end(), expected.begin());
+}
+
 }  // namespace zel::validate

@@ -53,5 +53,10 @@ bool IsPcm(const SoundFile& file);
 
 // "" when equal, else the sizes and the first byte that differs.
 std::string Difference(const Bytes& actual, const Bytes& expected);
+// Whether plain sound got from the file is what was expected but for its
+// last byte, where that is the last byte of an odd data chunk of samples
+// smaller than a byte: the contract's byte exchange leaves it unread, and
+// delivering it is the sound rules' (odd-small-samples), not the contract's.
+bool OnlyLastSmallByteMissing(const SoundFile& file, const Bytes& got, const Bytes& expected);
 
 }  // namespace zel::validate

@@ -21,9 +21,4 @@ struct Failure {
 // the cause, from a look at the file, then the code.
 Failure InputFailure(const std::string& name, const std::string& path, Result r);
 
-// "is a folder", "is a named pipe, not a file", ...: what is not a file to
-// read in place (a pipe with no writer would hold the open up for ever);
-// empty for anything else, present or not.
-std::string NotAFile(const std::string& path);
-
 }  // namespace zel::python

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "failure.h"
+#include "tools/zelhost/input/input_problem.h"
 #include "tools/zelhost/input/header_step.h"
 #include "tools/zelhost/text/info_fields.h"
 #include "tools/zelhost/input/input_facts.h"
@@ -31,7 +32,7 @@ std::string CutShortWords(const SoundDescription& d, const tool::HeldData& held)
 }  // namespace
 
 SoundFacts FactsOf(tool::Session& session, const std::string& name, const std::string& path) {
-  if (std::string words = NotAFile(path); !words.empty())
+  if (std::string words = tool::NotAFile(path); !words.empty())
     throw Failure{words == "is a folder" ? FailureKind::Folder : FailureKind::Zel, 0,
                   name + ": " + words};
   SoundDescription d{};

@@ -69,9 +69,9 @@ struct FakeDictionaryService final : DictionaryService, Noted {
 
 struct FakeFileService final : FileService, Noted {
   ZEL_FAKE_UNKNOWN
-  Result ZEL_CALL OpenReadStream(Unknown*, FileFormatSpec* spec, HostStream** stream) override {
+  Result ZEL_CALL OpenReadStream(Unknown*, FileFormatSpec* format, HostStream** stream) override {
     *stream = nullptr;
-    return Answer("OpenReadStream", 9, spec != nullptr ? spec->FormatCode : 0);
+    return Answer("OpenReadStream", 9, format != nullptr ? format->FormatCode : 0);
   }
   Result ZEL_CALL OpenWriteStream(Unknown*, HostStream** stream) override {
     *stream = nullptr;
@@ -214,19 +214,19 @@ std::vector<Slot<DictionaryService>> DictionaryServiceSlots() {
 }
 
 std::vector<Slot<FileService>> FileServiceSlots() {
-  static FileFormatSpec spec;
+  static FileFormatSpec format;
   static HostStream* stream;
-  spec.FormatCode = 31;
+  format.FormatCode = 31;
   return {
       {"OpenReadStream", 9, 31,
-       [](FileService* s) { return s->OpenReadStream(nullptr, &spec, &stream); }},
+       [](FileService* s) { return s->OpenReadStream(nullptr, &format, &stream); }},
       {"OpenWriteStream", 10, 0, [](FileService* s) { return s->OpenWriteStream(nullptr, &stream); }},
   };
 }
 
 std::vector<Slot<FormatService>> FormatServiceSlots() {
-  static FileFormatSpec spec;
-  return {{"LookupFormat", 3, 1, [](FormatService* s) { return s->LookupFormat("ZEL", &spec); }}};
+  static FileFormatSpec format;
+  return {{"LookupFormat", 3, 1, [](FormatService* s) { return s->LookupFormat("ZEL", &format); }}};
 }
 
 std::vector<Slot<HostModuleInfo>> ModuleInfoSlots() {

@@ -53,19 +53,6 @@ constexpr const char* kInfoHelp =
     "Exit codes: 0 done, 1 a file could not be read (the others are still\n"
     "shown), 2 usage, 3 a file's data chunk runs past its end (with a warning).\n";
 
-// What is not a file to read in place, said before the module opens it: a
-// pipe with no writer would hold the open up for ever.
-std::string NotAFile(const std::string& path) {
-  std::error_code error;
-  const auto status = std::filesystem::status(codec::PathOf(path), error);
-  if (std::filesystem::is_directory(status)) return "is a folder";
-  if (std::filesystem::is_fifo(status)) return "is a named pipe, not a file";
-  if (std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status))
-    return "is a device, not a file";
-  if (std::filesystem::is_socket(status)) return "is a socket, not a file";
-  return "";
-}
-
 enum class Verdict { Done, Truncated, Failed };
 
 struct FileReport {

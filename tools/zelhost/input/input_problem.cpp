@@ -195,4 +195,15 @@ std::string InputProblem(const std::string& path, Result answer) {
   return ByAnswer(answer);
 }
 
+std::string NotAFile(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(codec::PathOf(path), error);
+  if (std::filesystem::is_directory(status)) return "is a folder";
+  if (std::filesystem::is_fifo(status)) return "is a named pipe, not a file";
+  if (std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status))
+    return "is a device, not a file";
+  if (std::filesystem::is_socket(status)) return "is a socket, not a file";
+  return "";
+}
+
 }  // namespace zel::tool

@@ -13,4 +13,9 @@ namespace zel::tool {
 // file shows nothing.
 std::string InputProblem(const std::string& path, Result answer);
 
+// "is a folder", "is a named pipe, not a file", ...: what is not a file to
+// read in place, said before the module opens it (a pipe with no writer
+// would hold the open up for ever); empty for anything else, present or not.
+std::string NotAFile(const std::string& path);
+
 }  // namespace zel::tool
